@@ -1,0 +1,25 @@
+#pragma once
+#include <QString>
+
+namespace kolva {
+
+// One client per machine: a name held as long as the process lives. The kernel releases it when the
+// process ends, however it ends, so a crashed client never blocks the next start. Touches no file.
+class SingleInstance {
+public:
+    // The guard's name: "Program Run Once Test", or $KOLVA_INSTANCE_NAME when set (tests).
+    static QString defaultName();
+
+    explicit SingleInstance(const QString& name = defaultName());
+    ~SingleInstance();
+    SingleInstance(const SingleInstance&) = delete;
+    SingleInstance& operator=(const SingleInstance&) = delete;
+
+    // False when another process on this machine holds the name.
+    bool acquired() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
+} // namespace kolva

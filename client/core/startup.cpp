@@ -1,0 +1,83 @@
+#include "startup.h"
+#include "db.h"
+#include "errors.h"
+#include "messageservice.h"
+#include "singleinstance.h"
+#include "tdm1.h"
+#include "upgrade.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFont>
+
+namespace kolva {
+
+namespace {
+
+// With KOLVA_MESSAGE_LOG set, messages are appended to that file and answered with OK instead of
+// showing boxes: lets scripts and tests drive the real program without a person at the screen.
+class LogMessages final : public ui::MessageService {
+public:
+    explicit LogMessages(const QString& path) : path_(path) {}
+    void inform(const QString& text, const QString& caption) override { log(QStringLiteral("inform"), text, caption); }
+    bool confirm(const QString& text, const QString& caption) override {
+        log(QStringLiteral("confirm"), text, caption);
+        return true;
+    }
+    void warn(const QString& text, const QString& caption) override { log(QStringLiteral("warn"), text, caption); }
+    QString openFileName(const QString& caption, const QString&) override {
+        log(QStringLiteral("open"), {}, caption);
+        return {};
+    }
+    QString saveFileName(const QString& caption, const QString&, const QString&) override {
+        log(QStringLiteral("save"), {}, caption);
+        return {};
+    }
+    QString directory(const QString& caption, const QString&) override {
+        log(QStringLiteral("directory"), {}, caption);
+        return {};
+    }
+
+private:
+    void log(const QString& kind, const QString& text, const QString& caption) {
+        QFile f(path_);
+        if (f.open(QIODevice::Append))
+            f.write((kind + QLatin1Char('\t') + caption + QLatin1Char('\t') + text + QLatin1Char('\n')).toUtf8());
+    }
+    QString path_;
+};
+
+} // namespace
+
+int runClient(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("kolva"));
+    QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
+
+    std::unique_ptr<LogMessages> logMessages;
+    if (qEnvironmentVariableIsSet("KOLVA_MESSAGE_LOG")) {
+        logMessages = std::make_unique<LogMessages>(qEnvironmentVariable("KOLVA_MESSAGE_LOG"));
+        ui::install(logMessages.get());
+    } else {
+        ui::install(nullptr);
+    }
+
+    SingleInstance guard;
+    if (!guard.acquired()) {
+        ui::service().warn(QStringLiteral("本程序已经在运行，你不能再次运行本程序!"), QStringLiteral("警告!"));
+        return 0;
+    }
+
+    Tdm1 dm;
+    try {
+        dm.connect();
+        upgrade::run(dm.db());
+    } catch (const Error& e) {
+        ui::service().inform(QStringLiteral("请输入正确的服务器ip地址"));
+        qWarning("%s", qUtf8Printable(e.text()));
+        return 0;
+    }
+    return 0;
+}
+
+} // namespace kolva

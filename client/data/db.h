@@ -1,0 +1,91 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <set>
+
+namespace kolva {
+
+enum class Dialect { Sqlite, Postgres };
+
+// Where and how to connect. The login is never logged or shown.
+struct DbParams {
+    Dialect dialect = Dialect::Sqlite;
+    QString database; // SQLite: path of the database file; PostgreSQL: database name
+    QString host;     // PostgreSQL only
+    int port = 0;     // PostgreSQL only; 0 = default
+    QString user;
+    QString password;
+};
+
+// One database connection with bound-parameter statements, a RAII transaction and a dialect
+// for the few statements that differ between SQLite and PostgreSQL.
+class Db {
+public:
+    // Opens the connection; throws DbError with the driver's text (never the password).
+    explicit Db(const DbParams& params);
+    ~Db();
+    Db(const Db&) = delete;
+    Db& operator=(const Db&) = delete;
+
+    Dialect dialect() const { return params_.dialect; }
+    const DbParams& params() const { return params_; }
+    bool isPostgres() const { return params_.dialect == Dialect::Postgres; }
+    QSqlDatabase handle() const;
+
+    // Runs one statement; every value is bound. Throws DbError on failure.
+    QSqlQuery exec(const QString& sql, const QVariantList& params = {});
+    // First column of the first row, or an invalid QVariant when there is no row.
+    QVariant scalar(const QString& sql, const QVariantList& params = {});
+    // A numeric aggregate; NULL (no rows) gives 0.
+    double number(const QString& sql, const QVariantList& params = {});
+
+    bool inTransaction() const { return depth_ > 0; }
+
+    // A fresh name "t_<n>" for a connection-private temporary table; never repeats on this connection.
+    QString newTempName();
+
+    // SQL fragments that differ between the engines.
+    QString containsExpr(const QString& haystackExpr, const QString& needleExpr) const;
+    QString truncateSql(const QString& table) const;
+    QString idColumnDdl() const;
+
+    // Begins a transaction, or a savepoint when one is already open. Rolls back unless committed.
+    class Transaction {
+    public:
+        explicit Transaction(Db& db);
+        ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+        void commit();
+        void rollback();
+
+    private:
+        Db& db_;
+        int level_;
+        bool open_ = true;
+    };
+
+private:
+    void begin();
+    void endCommit();
+    void endRollback();
+
+    DbParams params_;
+    QString connectionName_;
+    int depth_ = 0;
+    std::set<int> tempNumbers_;
+};
+
+// Reads a date column on either engine (SQLite keeps ISO text).
+QDate toDate(const QVariant& v);
+
+// True when name is a plain lower-case identifier (letters, digits, underscore); statements only take such names.
+bool isIdentifier(const QString& name);
+// Throws std::logic_error unless isIdentifier(name).
+const QString& checkedIdentifier(const QString& name);
+
+} // namespace kolva

@@ -1,0 +1,39 @@
+#pragma once
+#include <QString>
+#include <stdexcept>
+
+namespace kolva {
+
+// Base of the program's own errors; the text is shown to the user as it stands.
+class Error : public std::runtime_error {
+public:
+    explicit Error(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}
+    const QString& text() const { return text_; }
+
+private:
+    QString text_;
+};
+
+// A statement or connection failed. Never carries credentials.
+class DbError : public Error {
+public:
+    DbError(const QString& text, const QString& sql = {}) : Error(text), sql_(sql) {}
+    const QString& sql() const { return sql_; }
+
+private:
+    QString sql_;
+};
+
+// A hand-off or data file could not be read or written.
+class FileError : public Error {
+public:
+    using Error::Error;
+};
+
+// Text that the GBK code page cannot hold, or bytes that are not GBK.
+class EncodingError : public Error {
+public:
+    using Error::Error;
+};
+
+} // namespace kolva

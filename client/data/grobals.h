@@ -1,0 +1,124 @@
+#pragma once
+#include <QDate>
+#include <QList>
+#include <QSqlRecord>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class QSqlTableModel;
+
+namespace kolva {
+
+class Db;
+
+// The shared record routines every window calls. Table and column names come from the program;
+// every value is bound. A failed statement is reported through the message service and the routine
+// returns a neutral result (false, 0, unchanged output) — unless a transaction is open, in which case
+// the error is passed on so the transaction's owner rolls it back whole.
+class TgrobalsForm {
+public:
+    explicit TgrobalsForm(Db& db) : db_(db) {}
+    Db& db() { return db_; }
+
+    // Rows found by the last existence test (the open query of the original routines).
+    const QList<QSqlRecord>& found() const { return found_; }
+
+    // Error convention: the recovery message after a failed statement.
+    void error_db(const QString& table);
+
+    // --- work tables
+    // Empties T; with a model, points it at T and reselects it (on failure the model is cleared).
+    bool db_clear(const QString& table, QSqlTableModel* model = nullptr);
+    void close_db1(QSqlTableModel* model, const QString& table);
+    // A connection-private copy "t_<n>" of template T (with its rows) and an id key; returns the new
+    // name, or current unchanged when the copy fails.
+    QString tonewtable(const QString& templ, const QString& current = {});
+
+    // --- single-statement updates
+    void update1(const QString& t, const QString& col, const QVariant& v);
+    void update11(const QString& t, const QString& col, const QDate& date);
+    void update2(const QString& t, const QString& setcol, const QVariant& wherev, const QString& wherecol,
+                 const QVariant& setv);
+    void update21(const QString& t, const QString& setcol, const QVariant& wherev, const QString& wherecol,
+                  double currency);
+    void update22(const QString& t, const QString& setcol, const QVariant& wherev, const QString& wherecol,
+                  double number);
+    void update23(const QString& t, const QString& setcol, const QVariant& wherev, const QString& wherecol,
+                  const QDate& date);
+    void update33(const QString& t, const QString& setcol, const QVariant& val2, const QString& col2,
+                  const QVariant& val1, const QString& col1, double number);
+
+    // --- deletes
+    void deletefromtable3(const QString& t, const QString& col, const QVariant& v);
+    void deletefromtable4(const QString& t, const QString& col1, double number, const QString& col2,
+                          const QVariant& val1);
+    // delete from T where col = rhsColumn (a column of T, not a value)
+    void deletefromtable5(const QString& t, const QString& col, const QString& rhsColumn);
+    void del_money_equ_0(const QString& t, const QString& col);
+    void moneyed_equ_0(const QString& t);
+
+    // --- inserts
+    void inserttocode(const QString& t, const QVariant& v, const QString& col);
+
+    // --- existence tests; found() holds the selected rows afterwards
+    bool seek11(const QString& t, const QString& col, const QVariant& v);
+    bool seek12(const QString& t, const QString& col, const QVariant& v);
+    bool seek12_1(QList<QSqlRecord>& out, const QString& t, const QVariant& v, const QString& col);
+    bool seek1(const QString& t, const QString& col, const QString& v);
+    bool seek21(const QString& t, const QString& col, const QVariant& v);
+    bool seek_upper21(const QString& t, const QString& col, const QVariant& v);
+    bool seek22(const QString& t, const QString& col1, const QVariant& val2, const QString& col2,
+                const QVariant& val1);
+    bool seek3(const QString& op, const QString& word, const QString& kind);
+
+    // --- goods descriptions into line tables (rows whose keycol equals the goods code)
+    void seekwzdm(const QString& t, const QString& goods, const QString& keycol);
+    void seekwzdm11(const QString& t, const QString& keycol, const QString& goods);
+    void seekwzdm1(const QString& t, const QString& keycol, const QString& goods);
+    void seekwzdm15(const QString& t, const QString& keycol, const QString& goods);
+    void seekwzdm2(const QString& t, const QString& keycol, const QString& goods);
+    void seekwzdm25(const QString& t, const QString& keycol, const QString& goods);
+    void seekwzdm_type(const QString& t, const QString& goods, const QString& keycol);
+    // Fills every row of T from wzdm by its keycol, in one statement.
+    void towzdm(const QString& keycol, const QString& t);
+    void towzdm_type(const QString& keycol, const QString& t);
+
+    // --- sums and counts (0 on failure)
+    double All_num1(const QString& t);
+    double All_num2(const QString& t, const QString& col);
+    double All_money1(const QString& t, const QString& col);
+    double tj_money1(const QString& t);
+    int all_num(const QString& t);
+
+    // --- copies of line rows: code, wz_code, wz_num, remark of the rows with this code
+    void alltabletotable1(const QString& source, const QString& dest, const QVariant& code);
+
+    // --- program directory, operator, input method (FileError when the file is missing)
+    static QString getdir();
+    static QString get_Operator();
+    static QString imename();
+
+    // --- small checks
+    // False for no row, or exactly one row without a goods code.
+    static bool can_save(const QStringList& goodsCodes);
+    // True when every goods code, trimmed, is non-empty.
+    static bool can_add1(const QStringList& goodsCodes);
+    static bool isint(const QString& s);
+    static bool isfloat(const QString& s);
+
+private:
+    enum class Fill { Names, PurchaseList, PurchaseStore, SalesList, SalesStore, Type };
+    void fillGoods(Fill fill, const QString& t, const QString& keycol, const QString& goods);
+    void fillAllGoods(Fill fill, const QString& t, const QString& keycol);
+    bool select(const QString& sql, const QVariantList& params, const QString& failText, bool exactlyOne,
+                const QString& table);
+    // Runs a statement under the error convention; false when it failed.
+    bool run(const QString& sql, const QVariantList& params, const QString& table, const QString& firstText = {});
+    void fail(const QString& firstText, const QString& table);
+
+    Db& db_;
+    QList<QSqlRecord> found_;
+};
+
+} // namespace kolva

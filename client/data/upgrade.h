@@ -1,0 +1,51 @@
+#pragma once
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace kolva {
+
+class Db;
+
+// Brings a database up to the program's schema: the fixed list of guarded changes for databases of
+// earlier versions, then every table, column and index of the description that is still missing.
+namespace upgrade {
+
+struct ColumnInfo {
+    QString type;   // as the catalogue writes it
+    int length = 0; // text: declared maximum, -1 when unbounded; 0 for other types
+};
+
+struct Catalogue {
+    QHash<QString, QHash<QString, ColumnInfo>> tables; // lower-case names
+    QSet<QString> indexes;
+};
+
+// One catalogue read.
+Catalogue readCatalogue(Db& db);
+
+// One unit of work: its statements run together and fail together.
+struct Step {
+    QString what;
+    QStringList sql;
+};
+
+// The steps needed to bring a database with this catalogue up to date; empty when it is up to date.
+std::vector<Step> plan(const Db& db, const Catalogue& cat);
+
+struct Report {
+    QStringList applied;
+    QStringList failed; // skipped, as a failed change of the list is
+};
+
+// Reads the catalogue, then runs only the steps needed, in one transaction, each step in a savepoint.
+Report run(Db& db);
+
+// Tables ("t") and columns ("t.c") of the description that the database lacks.
+QStringList missing(Db& db);
+
+} // namespace upgrade
+} // namespace kolva

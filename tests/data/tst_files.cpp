@@ -1,0 +1,141 @@
+#include "connection.h"
+#include "errors.h"
+#include "gbk.h"
+#include "grobals.h"
+#include "handoff.h"
+#include "settings.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+using namespace kolva;
+
+class TestFiles : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+
+    static QByteArray bytes(const QString& name) {
+        QFile f(programFile(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+private slots:
+    void init() {
+        QVERIFY(dir.isValid());
+        setProgramDir(dir.path());
+        qputenv("KOLVA_CONFIG", dir.filePath("conf/kolva.conf").toUtf8());
+        QFile::remove(dir.filePath("conf/kolva.conf"));
+        for (const char* v : {"KOLVA_DB_DRIVER", "KOLVA_DB_USER", "KOLVA_DB_PASSWORD", "KOLVA_DB_PORT", "KOLVA_DB_NAME"})
+            qunsetenv(v);
+    }
+    void cleanup() {
+        for (const QString& f : QDir(dir.path()).entryList(QDir::Files))
+            QFile::remove(dir.filePath(f));
+    }
+
+    void handOffFilesAreGbkWithCrLf() {
+        handoff::writeLines("code.txt", {"C00001", "超级用户"});
+        QCOMPARE(bytes("code.txt"), QByteArray("C00001\r\n\xb3\xac\xbc\xb6\xd3\xc3\xbb\xa7\r\n"));
+        QCOMPARE(handoff::readLines("code.txt"), (QStringList{"C00001", "超级用户"}));
+
+        handoff::writeLine("code.txt", "");
+        QCOMPARE(bytes("code.txt"), QByteArray("\r\n"));
+        QCOMPARE(handoff::readFirstLine("code.txt"), QString());
+
+        // name.txt is trimmed when read as the operator, other files are not.
+        handoff::writeLine("name.txt", "  张三 ");
+        QCOMPARE(TgrobalsForm::get_Operator(), QString("张三"));
+        QCOMPARE(handoff::readFirstLine("name.txt"), QString("  张三 "));
+
+        // A missing file is a clear error.
+        QVERIFY(handoff::remove("name.txt"));
+        QVERIFY_THROWS_EXCEPTION(FileError, TgrobalsForm::get_Operator());
+        QVERIFY_THROWS_EXCEPTION(FileError, TgrobalsForm::imename());
+
+        // Text GBK cannot hold is refused, and nothing is written.
+        QVERIFY_THROWS_EXCEPTION(EncodingError, handoff::writeLine("ck.txt", QString::fromUtf8("仓库😀")));
+        QVERIFY(!handoff::exists("ck.txt"));
+        QVERIFY(gbk::canEncode("一号仓库 № ①"));
+        // Bytes that are not GBK are refused on reading.
+        QFile f(programFile("ck.txt"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("\x81\x20\r\n");
+        f.close();
+        QVERIFY_THROWS_EXCEPTION(EncodingError, handoff::readLines("ck.txt"));
+    }
+
+    void serverAddressFile() {
+        QCOMPARE(serverAddress(), QString("."));
+        QCOMPARE(bytes("ip.txt"), QByteArray(".\r\n"));
+        // The first line is used as it stands.
+        handoff::writeLines("ip.txt", {"server1  ", "ignored"});
+        QCOMPARE(serverAddress(), QString("server1  "));
+    }
+
+    void settingsFileAndOverrides() {
+        Settings s;
+        s.setValue("driver", "postgres");
+        s.setValue("user", "shop");
+        s.setValue("password", "s3cret=x");
+        s.save();
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(Settings::path()).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, 0600u);
+        Settings r = Settings::load();
+        QCOMPARE(r.value("password"), QString("s3cret=x"));
+        QCOMPARE(r.value("driver"), QString("postgres"));
+        qputenv("KOLVA_DB_PASSWORD", "fromenv");
+        qputenv("KOLVA_DB_DRIVER", "sqlite");
+        QCOMPARE(r.value("password"), QString("fromenv"));
+        QCOMPARE(r.value("driver"), QString("sqlite"));
+        QCOMPARE(r.value("user"), QString("shop"));
+    }
+
+    void connectionParameters_data() {
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("pg local") << "postgres" << "." << "localhost" << 0 << true;
+        QTest::newRow("pg host") << "postgres" << "shop-server" << "shop-server" << 0 << true;
+        QTest::newRow("pg host:port") << "postgres" << "10.0.0.5:5433" << "10.0.0.5" << 5433 << true;
+        QTest::newRow("pg v6") << "postgres" << "[::1]:5434" << "::1" << 5434 << true;
+        QTest::newRow("pg blanks kept") << "postgres" << "server " << "server " << 0 << true;
+        QTest::newRow("pg bad port") << "postgres" << "host:abc" << "" << 0 << false;
+        QTest::newRow("unknown driver") << "oracle" << "." << "" << 0 << false;
+    }
+    void connectionParameters() {
+        QFETCH(QString, driver);
+        QFETCH(QString, server);
+        QFETCH(QString, host);
+        QFETCH(int, port);
+        QFETCH(bool, ok);
+        qputenv("KOLVA_DB_DRIVER", driver.toUtf8());
+        if (!ok) {
+            QVERIFY_THROWS_EXCEPTION(DbError, connectionParams(server, Settings::load()));
+            return;
+        }
+        const DbParams p = connectionParams(server, Settings::load());
+        QCOMPARE(p.host, host);
+        QCOMPARE(p.port, port);
+        QCOMPARE(p.database, QString("kolva_shu"));
+    }
+
+    void sqliteLocation() {
+        const DbParams local = connectionParams(".", Settings::load());
+        QCOMPARE(local.dialect, Dialect::Sqlite);
+        QCOMPARE(local.database, dir.filePath("kolva_shu.db"));
+        QCOMPARE(connectionParams("", Settings::load()).database, dir.filePath("kolva_shu.db"));
+        QTemporaryDir other;
+        QCOMPARE(connectionParams(other.path(), Settings::load()).database, other.filePath("kolva_shu.db"));
+        QVERIFY_THROWS_EXCEPTION(DbError, connectionParams(dir.filePath("missing"), Settings::load()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFiles)
+#include "tst_files.moc"
