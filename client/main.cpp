@@ -1,3 +1,7 @@
+#include "adminforms.h"
 #include "startup.h"
 
-int main(int argc, char** argv) { return kolva::runClient(argc, argv); }
+int main(int argc, char** argv) {
+    kolva::admin::registerWindows();
+    return kolva::runClient(argc, argv);
+}

@@ -1,10 +1,9 @@
 #include "startup.h"
-#include "db.h"
-#include "errors.h"
 #include "messageservice.h"
 #include "singleinstance.h"
 #include "tdm1.h"
-#include "upgrade.h"
+#include "helpboxes.h"
+#include "secu_shu.h"
 
 #include <QApplication>
 #include <QFile>
@@ -68,15 +67,12 @@ int runClient(int argc, char** argv) {
         return 0;
     }
 
+    registerCoreWindows();
     Tdm1 dm;
-    try {
-        dm.connect();
-        upgrade::run(dm.db());
-    } catch (const Error& e) {
-        ui::service().inform(QStringLiteral("请输入正确的服务器ip地址"));
-        qWarning("%s", qUtf8Printable(e.text()));
-        return 0;
-    }
+    Tsecu_shuForm logon;
+    QObject::connect(&logon, &Tsecu_shuForm::finished, &app, &QApplication::quit, Qt::QueuedConnection);
+    logon.show();
+    QApplication::exec();
     return 0;
 }
 

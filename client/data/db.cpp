@@ -144,6 +144,8 @@ QString Db::idColumnDdl() const {
                         : QStringLiteral("id INTEGER PRIMARY KEY");
 }
 
+QString Db::storedOrder() const { return isPostgres() ? QStringLiteral("ctid") : QStringLiteral("rowid"); }
+
 void Db::begin() {
     if (depth_ == 0)
         exec(isPostgres() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));

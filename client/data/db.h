@@ -52,6 +52,8 @@ public:
     QString containsExpr(const QString& haystackExpr, const QString& needleExpr) const;
     QString truncateSql(const QString& table) const;
     QString idColumnDdl() const;
+    // ORDER BY expression for the order rows were stored in (a table's "own" order).
+    QString storedOrder() const;
 
     // Begins a transaction, or a savepoint when one is already open. Rolls back unless committed.
     class Transaction {

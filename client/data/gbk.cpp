@@ -13,8 +13,8 @@ QString firstUnencodable(const QString& text) {
         if (it->isHighSurrogate() && it + 1 != text.cend())
             one.append(*(it + 1));
         QStringEncoder enc("GBK");
-        (void)enc.encode(one);
-        if (enc.hasError())
+        const QByteArray bytes = enc.encode(one); // the encoder is lazy: the result must be taken
+        if (enc.hasError() || bytes.isEmpty())
             return one;
         if (one.size() == 2)
             ++it;
@@ -33,7 +33,7 @@ QByteArray encode(const QString& text) {
 
 bool canEncode(const QString& text) {
     QStringEncoder enc("GBK");
-    (void)enc.encode(text);
+    const QByteArray bytes = enc.encode(text);
     return !enc.hasError();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QSqlRecord>
 #include <QString>
@@ -99,6 +100,52 @@ public:
     static QString get_Operator();
     static QString imename();
 
+    // --- codes and document numbers
+    // First number of the day: upper(short code of the department) + "-" + YYMMDD + "0001", or YYMMDD + "0001"
+    // when the department has no short code.
+    QString cac_codefirst(const QString& department, const QDate& date);
+    static QString cac_codefirst1(const QDate& date);
+    // The number after code: its last four characters counted up by one (9999 grows to 10000).
+    // Empty for an empty code, or when the last four characters are not digits (ok set to false).
+    static QString codenext(const QString& code, bool* ok = nullptr);
+    // Next free supplier (T = gfdm) or customer (T = xfdm) code; listedCodes are the codes in the order the
+    // window lists them: the search continues from the last listed "C" + 5 digits code.
+    QString codenext_gxfdm(const QString& t, const QStringList& listedCodes);
+    // Next goods code for a category prefix ("C" when empty); "" beyond 99999.
+    QString codenext_wzdm(const QString& prefix);
+
+    // --- stock balance (kc_name_all); each call is one relative upsert, part of the caller's transaction
+    // factor x quantity of every line of T with this code, into the balances of store.
+    void cacu_kc_name_all1(const QString& t, double factor, const QString& store, const QString& code);
+    // The same for the lines of one kind (type1).
+    void cacu_kc_name_all2(const QString& t, const QString& type1, double factor, const QString& store,
+                           const QString& code);
+    // A transfer: + into each line's in_store, - out of its out_store.
+    void cacu_kc_name_all_chg(const QString& code, double factor);
+    // Creates a balance row for goods known in wzdm (nothing otherwise, nothing when it exists).
+    void inserttokc_name_all(const QString& goods, const QString& store, double num);
+    struct Line {
+        QString goods;
+        double num = 0;
+    };
+    // True when every line is covered by its balance in store; otherwise shows
+    // "代码<goods>数量超出库存,不能存盘" for the first uncovered line and returns false.
+    bool check_num(const QList<Line>& lines, const QString& store);
+
+    // --- prices
+    // Weighted purchase price of one goods item over all stock-in lines (0 when never stocked in).
+    double jj_price(const QString& goods);
+    // The same for every goods item, in one ordered pass.
+    QHash<QString, double> jj_prices();
+    // wz_price = wz_money / wz_num (0 where wz_num is 0) in T.
+    void cal_price(const QString& t);
+    // Rounds col of T to 3 decimals.
+    void get_price_2(const QString& t, const QString& col, const QString& keycol);
+    // Maximum, minimum, mean of col over T as text ("" for no row; unchanged output on failure).
+    void max_price(const QString& t, const QString& col, QString& out);
+    void min_price(const QString& t, const QString& col, QString& out);
+    void average_price(const QString& t, const QString& col, QString& out);
+
     // --- small checks
     // False for no row, or exactly one row without a goods code.
     static bool can_save(const QStringList& goodsCodes);
@@ -114,6 +161,8 @@ private:
     bool select(const QString& sql, const QVariantList& params, const QString& failText, bool exactlyOne,
                 const QString& table);
     // Runs a statement under the error convention; false when it failed.
+    void applyMovement(const QString& linesSql, const QVariantList& params);
+    void aggregate(const QString& fn, const QString& t, const QString& col, QString& out);
     bool run(const QString& sql, const QVariantList& params, const QString& table, const QString& firstText = {});
     void fail(const QString& firstText, const QString& table);
 

@@ -60,6 +60,13 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(EncodingError, handoff::writeLine("ck.txt", QString::fromUtf8("仓库😀")));
         QVERIFY(!handoff::exists("ck.txt"));
         QVERIFY(gbk::canEncode("一号仓库 № ①"));
+        QVERIFY(!gbk::canEncode(QString::fromUtf8("图😀书")));
+        try {
+            gbk::encode(QString::fromUtf8("图😀书"));
+            QFAIL("no error");
+        } catch (const EncodingError& e) {
+            QCOMPARE(e.text(), QString::fromUtf8("文字“😀”无法用GBK编码保存"));
+        }
         // Bytes that are not GBK are refused on reading.
         QFile f(programFile("ck.txt"));
         QVERIFY(f.open(QIODevice::WriteOnly));

@@ -1,0 +1,103 @@
+// The stock balance ledger: relative, atomic changes of kc_name_all.
+#include "db.h"
+#include "errors.h"
+#include "grobals.h"
+#include "messages.h"
+
+#include <QHash>
+#include <QSqlQuery>
+
+namespace kolva {
+
+// linesSql yields (wz_code, store, delta). One upsert per call: balances change by delta, never by a
+// value read earlier, so concurrent saves of several clients cannot lose a change. A balance row is
+// created only for goods known in wzdm, with their name, type and unit as they are now.
+void TgrobalsForm::applyMovement(const QString& linesSql, const QVariantList& params) {
+    const QString sql = QStringLiteral(
+        "INSERT INTO kc_name_all (code1, wz_name, wz_type, wz_unit, store, num) "
+        "SELECT g.wz_code, "
+        "(SELECT w.name FROM wzdm w WHERE w.code = g.wz_code LIMIT 1), "
+        "(SELECT w.shape FROM wzdm w WHERE w.code = g.wz_code LIMIT 1), "
+        "(SELECT w.units FROM wzdm w WHERE w.code = g.wz_code LIMIT 1), "
+        "g.store, g.delta "
+        "FROM (SELECT m.wz_code, m.store, sum(m.delta) AS delta FROM (%1) m GROUP BY m.wz_code, m.store) g "
+        "WHERE EXISTS (SELECT 1 FROM wzdm w WHERE w.code = g.wz_code) "
+        "OR EXISTS (SELECT 1 FROM kc_name_all k WHERE k.code1 = g.wz_code AND k.store = g.store) "
+        "ON CONFLICT (code1, store) DO UPDATE SET num = COALESCE(kc_name_all.num, 0) + excluded.num")
+                            .arg(linesSql);
+    run(sql, params, QStringLiteral("kc_name_all"));
+}
+
+void TgrobalsForm::cacu_kc_name_all1(const QString& t, double factor, const QString& store, const QString& code) {
+    applyMovement(QStringLiteral("SELECT wz_code, CAST(? AS TEXT) AS store, CAST(? AS DOUBLE PRECISION) * COALESCE(wz_num, 0) AS delta "
+                                 "FROM %1 WHERE code = ? AND wz_code IS NOT NULL")
+                      .arg(checkedIdentifier(t)),
+                  {store, factor, code});
+}
+
+void TgrobalsForm::cacu_kc_name_all2(const QString& t, const QString& type1, double factor, const QString& store,
+                                     const QString& code) {
+    applyMovement(QStringLiteral("SELECT wz_code, CAST(? AS TEXT) AS store, CAST(? AS DOUBLE PRECISION) * COALESCE(wz_num, 0) AS delta "
+                                 "FROM %1 WHERE code = ? AND type1 = ? AND wz_code IS NOT NULL")
+                      .arg(checkedIdentifier(t)),
+                  {store, factor, code, type1});
+}
+
+void TgrobalsForm::cacu_kc_name_all_chg(const QString& code, double factor) {
+    applyMovement(QStringLiteral("SELECT wz_code, COALESCE(in_store, '') AS store, CAST(? AS DOUBLE PRECISION) * COALESCE(wz_num, 0) AS delta "
+                                 "FROM chg_all WHERE code = ? AND wz_code IS NOT NULL "
+                                 "UNION ALL "
+                                 "SELECT wz_code, COALESCE(out_store, ''), -CAST(? AS DOUBLE PRECISION) * COALESCE(wz_num, 0) "
+                                 "FROM chg_all WHERE code = ? AND wz_code IS NOT NULL"),
+                  {factor, code, factor, code});
+}
+
+void TgrobalsForm::inserttokc_name_all(const QString& goods, const QString& store, double num) {
+    run(QStringLiteral("INSERT INTO kc_name_all (code1, wz_name, wz_type, wz_unit, store, num) "
+                       "SELECT code, name, shape, units, CAST(? AS TEXT), ? FROM wzdm WHERE code = ? LIMIT 1 "
+                       "ON CONFLICT (code1, store) DO NOTHING"),
+        {store, num, goods}, QStringLiteral("kc_name_all"));
+}
+
+bool TgrobalsForm::check_num(const QList<Line>& lines, const QString& store) {
+    if (lines.isEmpty())
+        return true;
+    // Balances of the goods involved: a goods item counts only with exactly one balance row.
+    QHash<QString, QPair<double, int>> balance;
+    try {
+        QStringList goods;
+        for (const Line& l : lines)
+            if (!goods.contains(l.goods))
+                goods << l.goods;
+        const int chunk = 500;
+        for (int i = 0; i < goods.size(); i += chunk) {
+            const QStringList part = goods.mid(i, chunk);
+            QVariantList params{store};
+            for (const QString& g : part)
+                params << g;
+            QStringList marks(part.size(), QStringLiteral("?"));
+            QSqlQuery q = db_.exec(QStringLiteral("SELECT code1, sum(num), count(*) FROM kc_name_all "
+                                                  "WHERE store = ? AND code1 IN (%1) GROUP BY code1")
+                                       .arg(marks.join(QLatin1Char(','))),
+                                   params);
+            while (q.next())
+                balance.insert(q.value(0).toString(), {q.value(1).toDouble(), q.value(2).toInt()});
+        }
+    } catch (const DbError&) {
+        if (db_.inTransaction())
+            throw;
+        messages().inform(QStringLiteral("数据库出错,恢复原来数据库"));
+        return false;
+    }
+    for (const Line& l : lines) {
+        const auto b = balance.value(l.goods, {0.0, 0});
+        const double onHand = b.second == 1 ? b.first : 0.0;
+        if (l.num > onHand) {
+            messages().inform(QStringLiteral("代码") + l.goods + QStringLiteral("数量超出库存,不能存盘"));
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace kolva

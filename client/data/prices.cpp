@@ -1,0 +1,111 @@
+// Purchase prices and price columns of result tables.
+#include "db.h"
+#include "errors.h"
+#include "grobals.h"
+#include "messages.h"
+#include "rounding.h"
+
+#include <QSqlQuery>
+
+namespace kolva {
+
+namespace {
+struct Running {
+    long double money = 0;
+    long double num = 0;
+    void add(const QSqlQuery& q) {
+        // Each step is rounded to cents, as the amounts were when added up one line at a time.
+        money = roundHalfEven(q.value(1).toDouble() * (long double)q.value(2).toDouble() * q.value(3).toDouble() / 100.0L +
+                                  money,
+                              2);
+        num += q.value(2).toDouble();
+    }
+    double price() const { return num == 0 ? 0.0 : double(roundHalfEven(money / num, 3)); }
+};
+} // namespace
+
+double TgrobalsForm::jj_price(const QString& goods) {
+    Running r;
+    try {
+        QSqlQuery q = db_.exec(QStringLiteral("SELECT wz_code, wz_price, wz_num, tax_rate FROM in_all WHERE wz_code = ? "
+                                              "ORDER BY %1")
+                                   .arg(db_.storedOrder()),
+                               {goods});
+        while (q.next())
+            r.add(q);
+    } catch (const DbError&) {
+        if (db_.inTransaction())
+            throw;
+        return 0;
+    }
+    return r.price();
+}
+
+QHash<QString, double> TgrobalsForm::jj_prices() {
+    QHash<QString, Running> running;
+    try {
+        QSqlQuery q = db_.exec(QStringLiteral("SELECT wz_code, wz_price, wz_num, tax_rate FROM in_all ORDER BY %1")
+                                   .arg(db_.storedOrder()));
+        while (q.next())
+            running[q.value(0).toString()].add(q);
+    } catch (const DbError&) {
+        if (db_.inTransaction())
+            throw;
+        return {};
+    }
+    QHash<QString, double> out;
+    out.reserve(running.size());
+    for (auto it = running.cbegin(); it != running.cend(); ++it)
+        out.insert(it.key(), it.value().price());
+    return out;
+}
+
+void TgrobalsForm::cal_price(const QString& t) {
+    if (run(QStringLiteral("UPDATE %1 SET wz_price = wz_money / wz_num WHERE wz_num <> 0").arg(checkedIdentifier(t)), {}, t))
+        run(QStringLiteral("UPDATE %1 SET wz_price = 0 WHERE wz_num = 0").arg(t), {}, t);
+}
+
+void TgrobalsForm::get_price_2(const QString& t, const QString& col, const QString& keycol) {
+    checkedIdentifier(t);
+    checkedIdentifier(col);
+    checkedIdentifier(keycol);
+    try {
+        QList<QPair<QVariant, double>> rows;
+        QSqlQuery q = db_.exec(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %2 IS NOT NULL").arg(keycol, col, t));
+        while (q.next())
+            rows.append({q.value(0), double(roundHalfEven(q.value(1).toDouble(), 3))});
+        Db::Transaction tx(db_);
+        const QString sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(t, col, keycol);
+        for (const auto& [key, value] : rows)
+            db_.exec(sql, {value, key});
+        tx.commit();
+    } catch (const DbError& e) {
+        if (db_.inTransaction())
+            throw;
+        qWarning("%s [%s]", qUtf8Printable(e.text()), qUtf8Printable(e.sql()));
+        error_db(t);
+    }
+}
+
+void TgrobalsForm::aggregate(const QString& fn, const QString& t, const QString& col, QString& out) {
+    try {
+        const QVariant v =
+            db_.scalar(QStringLiteral("SELECT %1(%2) FROM %3").arg(fn, checkedIdentifier(col), checkedIdentifier(t)));
+        out = v.isNull() ? QString() : QString::number(v.toDouble(), 'g', 15);
+    } catch (const DbError&) {
+        if (db_.inTransaction())
+            throw;
+    }
+}
+
+void TgrobalsForm::max_price(const QString& t, const QString& col, QString& out) {
+    aggregate(QStringLiteral("max"), t, col, out);
+}
+void TgrobalsForm::min_price(const QString& t, const QString& col, QString& out) {
+    aggregate(QStringLiteral("min"), t, col, out);
+}
+void TgrobalsForm::average_price(const QString& t, const QString& col, QString& out) {
+    aggregate(QStringLiteral("avg"), t, col, out);
+}
+
+} // namespace kolva
