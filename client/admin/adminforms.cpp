@@ -136,7 +136,7 @@ Tempower1Form::Tempower1Form(QWidget* parent) : QDialog(parent) {
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setColumnWidth(0, 70);
     grid_->setColumnWidth(1, 100);
-    grid_->setFixedWidth(260);
+    grid_->setFixedWidth(290);
     h->addWidget(grid_);
     connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& cur) { selectRow(cur.row()); });

@@ -160,7 +160,6 @@ Tmenu_shuForm::Tmenu_shuForm(QWidget* parent) : QDialog(parent) {
     inChildren->addWidget(tj, 1, Qt::AlignTop);
     static_cast<QVBoxLayout*>(in->layout())->addLayout(inChildren);
     base->layout()->addWidget(in);
-    static_cast<QVBoxLayout*>(base->layout())->addStretch();
 
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
@@ -170,6 +169,7 @@ Tmenu_shuForm::Tmenu_shuForm(QWidget* parent) : QDialog(parent) {
     auto* cl = new QVBoxLayout(canvas);
     cl->setContentsMargins(10, 10, 10, 10);
     cl->addWidget(base);
+    cl->addStretch();
     scroll->setWidget(canvas);
     body->addWidget(scroll, 1);
     root->addLayout(body, 1);
@@ -303,7 +303,8 @@ QFrame* Tmenu_shuForm::panel(const QString& objectName, const QString& title, co
     f->setObjectName(objectName);
     const QColor c = groupColor(objectName);
     f->setStyleSheet(QStringLiteral("#%1 { border: 1px solid %2; border-radius: 6px; background: %3; }")
-                         .arg(objectName, c.name(), c.lighter(190).name()));
+                         .arg(objectName, QColor::fromHsv(c.hue(), 110, 190).name(),
+                              QColor::fromHsv(c.hue(), 22, 252).name()));
     auto* v = new QVBoxLayout(f);
     v->setContentsMargins(8, 6, 8, 8);
     auto* head = new QLabel(title, f);

@@ -121,6 +121,8 @@ void Tsecu_shuForm::FormActivate() {
             nameBox_->setEnabled(true);
             secuEdit_->setEnabled(true);
             LogonService(dm.db()).ensureUserunit();
+            if (nameBox_->count() == 0)
+                preselectOperator();
         } catch (const Error& e) {
             qWarning("%s", qUtf8Printable(e.text()));
             connectFailed_ = true;
@@ -130,6 +132,19 @@ void Tsecu_shuForm::FormActivate() {
         }
     }
     activating_ = false;
+}
+
+// Offers the operator who last logged on at this client.
+void Tsecu_shuForm::preselectOperator() {
+    nameBoxEnter();
+    try {
+        const QString last = handoff::readFirstLine(QString::fromLatin1(handoff::kName)).trimmed();
+        const QSignalBlocker block(nameBox_);
+        nameBox_->setCurrentIndex(nameBox_->findText(last));
+    } catch (const Error&) {
+    }
+    if (nameBox_->currentIndex() >= 0)
+        secuEdit_->setFocus();
 }
 
 void Tsecu_shuForm::nameBoxEnter() {

@@ -33,6 +33,7 @@ protected:
 private:
     void FormActivate();
     void nameBoxEnter();
+    void preselectOperator();
     void ComboBox1Change(const QString& text);
 
     QComboBox* nameBox_;

@@ -21,7 +21,8 @@ private slots:
         QTest::newRow("0.05") << 0.05 << "零元零角伍分";
         QTest::newRow("12") << 12.0 << "壹拾贰元零角零分";
         QTest::newRow("10^9 upper units") << 1e9 << "壹十零亿零千零佰零拾零万零仟零百零拾零元零角零分";
-        QTest::newRow("highest unit") << 987654321012.34 << "玖千捌佰柒十陆亿伍千肆佰叁拾贰万壹仟零百壹拾贰元叁角肆分";
+        QTest::newRow("highest unit")
+            << 987654321012.34 << "玖千捌佰柒十陆亿伍千肆佰叁拾贰万壹仟零百壹拾贰元叁角肆分";
         QTest::newRow("half cent to even, down") << 0.125 << "零元壹角贰分";
         QTest::newRow("half cent to even, up") << 0.135 << "零元壹角肆分";
         QTest::newRow("binary 1.005 is a half") << 1.005 << "壹元零角零分";
