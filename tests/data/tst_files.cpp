@@ -1,4 +1,5 @@
 #include "connection.h"
+#include "csv.h"
 #include "errors.h"
 #include "gbk.h"
 #include "grobals.h"
@@ -73,6 +74,35 @@ private slots:
         f.write("\x81\x20\r\n");
         f.close();
         QVERIFY_THROWS_EXCEPTION(EncodingError, handoff::readLines("ck.txt"));
+    }
+
+    void csvFiles() {
+        const QString path = dir.filePath("list.csv");
+        csv::writeLines(path, {"计量单位", csv::join({"本", "a,b"})});
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("\xbc\xc6\xc1\xbf\xb5\xa5\xce\xbb\r\n\xb1\xbe,a b\r\n"));
+        f.close();
+        QCOMPARE(csv::readLines(path), (QStringList{"计量单位", "本,a b"}));
+        QCOMPARE(csv::split("a,,b,"), (QStringList{"a", "", "b", ""}));
+
+        // A UTF-8 file is refused instead of being read as garbled GBK; plain ASCII is fine either way.
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QString("计量单位\n本\n").toUtf8());
+        f.close();
+        QVERIFY_THROWS_EXCEPTION(EncodingError, csv::readLines(path));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("units\nbox\n");
+        f.close();
+        QCOMPARE(csv::readLines(path), (QStringList{"units", "box"}));
+        QVERIFY_THROWS_EXCEPTION(FileError, csv::readLines(dir.filePath("missing.csv")));
+
+        bool ok = false;
+        QCOMPARE(csv::number("", &ok), 0.0);
+        QVERIFY(ok);
+        QCOMPARE(csv::number(" 12.5 ", &ok), 12.5);
+        QCOMPARE(csv::number("abc", &ok), 0.0);
+        QVERIFY(!ok);
     }
 
     void serverAddressFile() {

@@ -1,0 +1,25 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+namespace kolva::csv {
+
+// Reads a text file in GBK, line by line (CR LF or LF). A file in UTF-8 (with non-ASCII text, or a
+// byte-order mark) or with bytes that are not GBK is refused with an EncodingError saying so, so that
+// no garbled text is stored. Throws FileError when the file cannot be read.
+QStringList readLines(const QString& path);
+
+// Writes the lines in GBK, each ended by CR LF, replacing the file only once everything is written.
+// Throws EncodingError naming a character GBK cannot hold (nothing is written) or FileError.
+void writeLines(const QString& path, const QStringList& lines);
+
+// The values of one line: split on ",", no quoting (the files' own convention).
+QStringList split(const QString& line);
+// One line from values: joined by ","; commas and line breaks inside a value become spaces so that the
+// line keeps its number of fields.
+QString join(const QStringList& values);
+
+// A number field: empty or blank is 0; ok is false for text that is not a number.
+double number(const QString& field, bool* ok = nullptr);
+
+} // namespace kolva::csv
