@@ -91,8 +91,16 @@ Db::~Db() {
 QSqlDatabase Db::handle() const { return QSqlDatabase::database(connectionName_, false); }
 
 QSqlQuery Db::exec(const QString& sql, const QVariantList& params) {
+    // SQLite steps its own statement; a forward-only PostgreSQL result would be fetched row by row and
+    // lost when another statement runs.
+    return run(sql, params, !isPostgres());
+}
+
+QSqlQuery Db::stream(const QString& sql, const QVariantList& params) { return run(sql, params, true); }
+
+QSqlQuery Db::run(const QString& sql, const QVariantList& params, bool forwardOnly) {
     QSqlQuery q(handle());
-    q.setForwardOnly(true);
+    q.setForwardOnly(forwardOnly);
     bool ok;
     if (params.isEmpty()) {
         ok = q.exec(sql);

@@ -36,8 +36,12 @@ public:
     bool isPostgres() const { return params_.dialect == Dialect::Postgres; }
     QSqlDatabase handle() const;
 
-    // Runs one statement; every value is bound. Throws DbError on failure.
+    // Runs one statement; every value is bound. Throws DbError on failure. The whole result is read, so
+    // other statements may run while it is walked.
     QSqlQuery exec(const QString& sql, const QVariantList& params = {});
+    // As exec, but rows are fetched while they are walked (big results): no other statement may run on
+    // this connection until the walk is done (PostgreSQL would drop the rest of the rows).
+    QSqlQuery stream(const QString& sql, const QVariantList& params = {});
     // First column of the first row, or an invalid QVariant when there is no row.
     QVariant scalar(const QString& sql, const QVariantList& params = {});
     // A numeric aggregate; NULL (no rows) gives 0.
@@ -72,6 +76,7 @@ public:
     };
 
 private:
+    QSqlQuery run(const QString& sql, const QVariantList& params, bool forwardOnly);
     void begin();
     void endCommit();
     void endRollback();

@@ -44,7 +44,7 @@ double TgrobalsForm::jj_price(const QString& goods) {
 QHash<QString, double> TgrobalsForm::jj_prices() {
     QHash<QString, Running> running;
     try {
-        QSqlQuery q = db_.exec(QStringLiteral("SELECT wz_code, wz_price, wz_num, tax_rate FROM in_all ORDER BY %1")
+        QSqlQuery q = db_.stream(QStringLiteral("SELECT wz_code, wz_price, wz_num, tax_rate FROM in_all ORDER BY %1")
                                    .arg(db_.storedOrder()));
         while (q.next())
             running[q.value(0).toString()].add(q);
