@@ -1,7 +1,13 @@
 #include "adminforms.h"
+#include "codelists.h"
+#include "goodspartners.h"
+#include "inform.h"
 #include "startup.h"
 
 int main(int argc, char** argv) {
     kolva::admin::registerWindows();
+    kolva::purchasing::registerWindows();
+    kolva::registerCodeListWindows();
+    kolva::registerGoodsPartnerWindows();
     return kolva::runClient(argc, argv);
 }

@@ -1,11 +1,18 @@
 #include "connection.h"
 #include "db.h"
 #include "errors.h"
+#include "codelistexchange.h"
+#include "demodata.h"
+#include "goodsexchange.h"
+#include "handoff.h"
+#include "inscript.h"
 #include "sample.h"
 #include "upgrade.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QDate>
+#include <QMap>
 #include <QStringList>
 
 #include <cstdio>
@@ -24,7 +31,16 @@ int usage() {
     err(QStringLiteral("usage: kolvactl COMMAND\n"
                        "  init    create or upgrade the database named by ip.txt and the settings\n"
                        "  check   list tables and columns of the program that the database lacks\n"
-                       "  print-sample --pdf FILE   write a two-page sample list as a PDF file"));
+                       "  print-sample --pdf FILE   write a two-page sample list as a PDF file\n"
+                       "  import-document in FILE --number N --department D --purchaser P --supplier CODE --store S\n"
+                       "                  [--date YYYY-MM-DD] [--note T] [--operator O] [--order N]\n"
+                       "          save a stock-in document whose lines are in FILE (the window's CSV format)\n"
+                       "  print-document in NUMBER --format a4|24x9|24x14 --pdf FILE   print a stored document\n"
+                       "  demo-data [--books N] [--days N] [--documents-per-day N]   fill an empty database\n"
+                       "  import KIND FILE   import a CSV file (GBK); KIND: units regions categories goods suppliers\n"
+                       "                     customers employees\n"
+                       "  export KIND FILE   export a list as a CSV file (GBK)\n"
+                       "  fill-short-codes   fill empty short codes of books, suppliers and customers from their names"));
     return 2;
 }
 
@@ -58,8 +74,144 @@ int cmdPrintSample(const QStringList& args) {
     return 0;
 }
 
+// --key value pairs after the positional arguments; an unknown or valueless option is an error.
+bool options(const QStringList& args, int positional, const QStringList& known, QMap<QString, QString>& out) {
+    if (args.size() < positional)
+        return false;
+    for (int i = positional; i < args.size(); i += 2) {
+        const QString key = args[i];
+        if (!key.startsWith(QLatin1String("--")) || i + 1 >= args.size() || !known.contains(key.mid(2))) {
+            err(QStringLiteral("bad option: ") + key);
+            return false;
+        }
+        out.insert(key.mid(2), args[i + 1]);
+    }
+    return true;
+}
+
+int cmdImportDocument(const QStringList& args) {
+    QMap<QString, QString> o;
+    if (!options(args, 2, {"number", "date", "department", "purchaser", "supplier", "store", "note", "operator", "order"}, o) ||
+        args[0] != QLatin1String("in"))
+        return usage();
+    instock::ImportOptions opt;
+    opt.file = args[1];
+    opt.number = o.value("number");
+    opt.date = o.contains("date") ? QDate::fromString(o.value("date"), Qt::ISODate) : QDate::currentDate();
+    if (!opt.date.isValid()) {
+        err(QStringLiteral("bad date: ") + o.value("date"));
+        return 2;
+    }
+    opt.department = o.value("department");
+    opt.purchaser = o.value("purchaser");
+    opt.supplier = o.value("supplier");
+    opt.store = o.value("store");
+    opt.note = o.value("note");
+    opt.order = o.value("order");
+    opt.operatorName = o.value("operator");
+    if (opt.operatorName.isEmpty() && handoff::exists(QString::fromLatin1(handoff::kName)))
+        opt.operatorName = handoff::readFirstLine(QString::fromLatin1(handoff::kName)).trimmed();
+    auto db = openDatabase(false);
+    upgrade::run(*db);
+    const QStringList refused = instock::importDocument(*db, opt);
+    for (const QString& m : refused)
+        err(m);
+    if (!refused.isEmpty())
+        return 1;
+    out(QStringLiteral("saved: ") + opt.number);
+    return 0;
+}
+
+int cmdPrintDocument(const QStringList& args) {
+    QMap<QString, QString> o;
+    if (!options(args, 2, {"format", "pdf"}, o) || args[0] != QLatin1String("in") || o.value("pdf").isEmpty())
+        return usage();
+    const QString format = o.value("format", QStringLiteral("a4"));
+    if (format != QLatin1String("a4") && format != QLatin1String("24x9") && format != QLatin1String("24x14"))
+        return usage();
+    auto db = openDatabase(false);
+    instock::printDocumentPdf(*db, args[1], format, o.value("pdf"));
+    out(QStringLiteral("written: ") + o.value("pdf"));
+    return 0;
+}
+
+int cmdDemoData(const QStringList& args) {
+    QMap<QString, QString> o;
+    if (!options(args, 0, {"books", "days", "documents-per-day"}, o))
+        return usage();
+    DemoSizes sizes;
+    sizes.books = o.value("books", QString::number(sizes.books)).toInt();
+    sizes.days = o.value("days", QString::number(sizes.days)).toInt();
+    sizes.documentsPerDay = o.value("documents-per-day", QString::number(sizes.documentsPerDay)).toInt();
+    if (sizes.books <= 0 || sizes.days < 0 || sizes.documentsPerDay < 0)
+        return usage();
+    auto db = openDatabase(true);
+    upgrade::run(*db);
+    fillDemoData(*db, sizes, [](int done, int total) {
+        if (done % 50 == 0 || done == total)
+            std::fprintf(stderr, "\rstock-in documents: %d/%d", done, total);
+        if (done == total)
+            std::fprintf(stderr, "\n");
+    });
+    out(QStringLiteral("demo data written: %1 books, %2 stock-in documents").arg(sizes.books).arg(sizes.days * sizes.documentsPerDay));
+    return 0;
+}
+
+struct Exchange {
+    masterdata::ImportResult (*import)(Db&, const QString&, const masterdata::ImportProgress&);
+    int (*exportTo)(Db&, const QString&);
+};
+
+const std::map<QString, Exchange>& exchanges() {
+    using namespace masterdata;
+    static const std::map<QString, Exchange> kinds{
+        {QStringLiteral("units"), {importCsv_units, exportCsv_units}},
+        {QStringLiteral("regions"), {importCsv_regions, exportCsv_regions}},
+        {QStringLiteral("categories"), {importCsv_categories, exportCsv_categories}},
+        {QStringLiteral("goods"), {importCsv_goods, exportCsv_goods}},
+        {QStringLiteral("suppliers"), {importCsv_suppliers, exportCsv_suppliers}},
+        {QStringLiteral("customers"), {importCsv_customers, exportCsv_customers}},
+        {QStringLiteral("employees"), {importCsv_employees, exportCsv_employees}}};
+    return kinds;
+}
+
+int cmdImport(const QStringList& args) {
+    if (args.size() != 2 || !exchanges().count(args[0]))
+        return usage();
+    auto db = openDatabase(false);
+    upgrade::run(*db);
+    const masterdata::ImportResult r = exchanges().at(args[0]).import(*db, args[1], [](int done, int total) {
+        if (total >= 5000 && (done % 5000 == 0 || done == total))
+            std::fprintf(stderr, "\r%d/%d", done, total);
+        if (total >= 5000 && done == total)
+            std::fprintf(stderr, "\n");
+    });
+    out(QStringLiteral("imported %1, skipped %2").arg(r.imported).arg(r.skipped));
+    return 0;
+}
+
+int cmdExport(const QStringList& args) {
+    if (args.size() != 2 || !exchanges().count(args[0]))
+        return usage();
+    auto db = openDatabase(false);
+    const int rows = exchanges().at(args[0]).exportTo(*db, args[1]);
+    out(QStringLiteral("exported %1 rows to %2").arg(rows).arg(args[1]));
+    return 0;
+}
+
+int cmdFillShortCodes(const QStringList& args) {
+    if (!args.isEmpty())
+        return usage();
+    auto db = openDatabase(false);
+    upgrade::run(*db);
+    out(QStringLiteral("filled %1 short codes").arg(masterdata::fillShortCodes(*db)));
+    return 0;
+}
+
 // Commands that draw text need the fonts of a GUI application; without a display they draw offscreen.
-bool needsGui(int argc, char** argv) { return argc > 1 && qstrcmp(argv[1], "print-sample") == 0; }
+bool needsGui(int argc, char** argv) {
+    return argc > 1 && (qstrcmp(argv[1], "print-sample") == 0 || qstrcmp(argv[1], "print-document") == 0);
+}
 
 std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
     if (!needsGui(argc, argv))
@@ -80,7 +232,13 @@ int main(int argc, char** argv) {
     const QString command = args.takeFirst();
     const std::map<QString, std::function<int(const QStringList&)>> commands{
         {QStringLiteral("init"), cmdInit}, {QStringLiteral("check"), cmdCheck},
-        {QStringLiteral("print-sample"), cmdPrintSample}};
+        {QStringLiteral("print-sample"), cmdPrintSample},
+        {QStringLiteral("import-document"), cmdImportDocument},
+        {QStringLiteral("print-document"), cmdPrintDocument},
+        {QStringLiteral("demo-data"), cmdDemoData},
+        {QStringLiteral("import"), cmdImport},
+        {QStringLiteral("export"), cmdExport},
+        {QStringLiteral("fill-short-codes"), cmdFillShortCodes}};
     const auto it = commands.find(command);
     if (it == commands.end())
         return usage();

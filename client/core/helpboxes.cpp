@@ -11,6 +11,19 @@
 
 namespace kolva {
 
+namespace {
+// A right-aligned "确定" that closes the box.
+void addOkRow(QDialog* box, QVBoxLayout* layout) {
+    auto* ok = new QPushButton(QStringLiteral("确定"), box);
+    ok->setObjectName(QStringLiteral("OKButton"));
+    QObject::connect(ok, &QPushButton::clicked, box, &QDialog::accept);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(ok);
+    layout->addLayout(row);
+}
+} // namespace
+
 QString TexplainBox::text() {
     return QStringLiteral(
         "<h3>如何初始化</h3>"
@@ -44,13 +57,7 @@ TexplainBox::TexplainBox(QWidget* parent) : QDialog(parent) {
     browser->setObjectName(QStringLiteral("Memo1"));
     browser->setHtml(text());
     v->addWidget(browser);
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setObjectName(QStringLiteral("OKButton"));
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(ok);
-    v->addLayout(row);
+    addOkRow(this, v);
 }
 
 TAbout_shuBox::TAbout_shuBox(QWidget* parent) : QDialog(parent) {
@@ -70,13 +77,7 @@ TAbout_shuBox::TAbout_shuBox(QWidget* parent) : QDialog(parent) {
     text->setWordWrap(true);
     top->addWidget(text, 1);
     v->addLayout(top);
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setObjectName(QStringLiteral("OKButton"));
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(ok);
-    v->addLayout(row);
+    addOkRow(this, v);
     setFixedWidth(460);
 }
 

@@ -289,7 +289,15 @@ QToolButton* Tmenu_shuForm::largeButton(const QString& objectName, QWidget* pare
     const QString text = c->menuPath.isEmpty() ? c->caption : menuText(*c);
     b->setText(text);
     b->setToolTip(text);
-    b->setIcon(ui::glyphIcon(text.left(1), groupColor(parent->objectName()), 36));
+    // Picture: the caption's first character, or a telling one where two captions share it.
+    static const QHash<QString, QString> glyphs{{QStringLiteral("图书类别"), QStringLiteral("类")},
+                                                {QStringLiteral("图书资料"), QStringLiteral("书")},
+                                                {QStringLiteral("库存数量表"), QStringLiteral("数")},
+                                                {QStringLiteral("库存金额表"), QStringLiteral("金")},
+                                                {QStringLiteral("库存告警表"), QStringLiteral("警")},
+                                                {QStringLiteral("销售退货单"), QStringLiteral("退")},
+                                                {QStringLiteral("进仓付款单"), QStringLiteral("付")}};
+    b->setIcon(ui::glyphIcon(glyphs.value(text, text.left(1)), groupColor(parent->objectName()), 36));
     b->setIconSize(QSize(36, 36));
     b->setFixedSize(92, 74);
     const QString item = c->item;

@@ -117,6 +117,18 @@ QSqlQuery Db::run(const QString& sql, const QVariantList& params, bool forwardOn
     return q;
 }
 
+Db::Statement::Statement(Db& db, const QString& sql) : query_(db.handle()), sql_(sql) {
+    if (!query_.prepare(sql))
+        throw DbError(errorText(query_.lastError()), sql);
+}
+
+void Db::Statement::exec(const QVariantList& params) {
+    for (int i = 0; i < params.size(); ++i)
+        query_.bindValue(i, params[i]);
+    if (!query_.exec())
+        throw DbError(errorText(query_.lastError()), sql_);
+}
+
 QVariant Db::scalar(const QString& sql, const QVariantList& params) {
     QSqlQuery q = exec(sql, params);
     return q.next() ? q.value(0) : QVariant();
@@ -153,6 +165,10 @@ QString Db::idColumnDdl() const {
 }
 
 QString Db::storedOrder() const { return isPostgres() ? QStringLiteral("ctid") : QStringLiteral("rowid"); }
+
+QString Db::binary(const QString& expr) const {
+    return isPostgres() ? expr + QStringLiteral(" COLLATE \"C\"") : expr;
+}
 
 void Db::begin() {
     if (depth_ == 0)

@@ -49,6 +49,18 @@ public:
 
     bool inTransaction() const { return depth_ > 0; }
 
+    // A statement prepared once and run many times (rows of a document, lines of an import).
+    class Statement {
+    public:
+        Statement(Db& db, const QString& sql);
+        // Binds the values and runs it; throws DbError.
+        void exec(const QVariantList& params);
+
+    private:
+        QSqlQuery query_;
+        QString sql_;
+    };
+
     // A fresh name "t_<n>" for a connection-private temporary table; never repeats on this connection.
     QString newTempName();
 
@@ -58,6 +70,8 @@ public:
     QString idColumnDdl() const;
     // ORDER BY expression for the order rows were stored in (a table's "own" order).
     QString storedOrder() const;
+    // expr compared byte by byte (document numbers, codes), whatever the server's locale.
+    QString binary(const QString& expr) const;
 
     // Begins a transaction, or a savepoint when one is already open. Rolls back unless committed.
     class Transaction {

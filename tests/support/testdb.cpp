@@ -4,6 +4,8 @@
 
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
 #include <QTest>
 
 namespace kolva::test {
@@ -68,6 +70,33 @@ void TestDb::reconnect() {
 }
 
 void TestDb::createSchema() { upgrade::run(*db_); }
+
+Run runProgram(const QString& program, const QStringList& args, const TestDb& db) {
+    QFile ip(db.dir() + QStringLiteral("/ip.txt"));
+    if (ip.open(QIODevice::WriteOnly))
+        ip.write(db.isPostgres() ? (db.params().host + QStringLiteral("\r\n")).toUtf8() : QByteArray(".\r\n"));
+    ip.close();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("KOLVA_CONFIG"), db.dir() + QStringLiteral("/kolva.conf"));
+    if (db.isPostgres()) {
+        env.insert(QStringLiteral("KOLVA_DB_DRIVER"), QStringLiteral("postgres"));
+        env.insert(QStringLiteral("KOLVA_DB_USER"), db.params().user);
+        env.insert(QStringLiteral("KOLVA_DB_PASSWORD"), db.params().password);
+        env.insert(QStringLiteral("KOLVA_DB_PORT"), QString::number(db.params().port));
+        env.insert(QStringLiteral("KOLVA_DB_NAME"), db.params().database);
+    } else {
+        env.insert(QStringLiteral("KOLVA_DB_DRIVER"), QStringLiteral("sqlite"));
+    }
+    QProcess p;
+    p.setWorkingDirectory(db.dir());
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    if (!p.waitForFinished(300000))
+        p.kill();
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
 
 void TestDb::exportConnection() const {
     qputenv("KOLVA_CONFIG", dir_.filePath(QStringLiteral("kolva.conf")).toUtf8());

@@ -37,6 +37,15 @@ private:
     QString pgName_;
 };
 
+// Runs a program of the project in the test database's folder, connected to that database (ip.txt and
+// the KOLVA_DB_* variables), offscreen.
+struct Run {
+    int code = -1;
+    QString out;
+    QString err;
+};
+Run runProgram(const QString& program, const QStringList& args, const TestDb& db);
+
 // Connection to the PostgreSQL test server's maintenance database (tests must check pgConfigured()).
 bool pgConfigured();
 DbParams pgParams(const QString& database);

@@ -1,0 +1,121 @@
+// Saving a 50-line stock-in document beside the bare SQL doing the same inserts and upserts in one
+// transaction; opening a day of 200 documents (day list and first document, then every document).
+#include "db.h"
+#include "demodata.h"
+#include "document.h"
+#include "inkind.h"
+#include "testdb.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+
+#include <cstdio>
+
+using namespace kolva;
+
+namespace {
+void report(const char* what, double ours, double bare) {
+    if (bare > 0)
+        std::printf("  %-44s %9.3f ms   bare %9.3f ms   ratio %5.2f\n", what, ours, bare, ours / bare);
+    else
+        std::printf("  %-44s %9.3f ms\n", what, ours);
+    std::fflush(stdout);
+}
+
+QList<DocLine> fiftyLines(const QStringList& goods, int seed) {
+    QList<DocLine> lines;
+    for (int i = 0; i < 50; ++i) {
+        DocLine l;
+        l.values = {{"wz_code", goods[(seed * 50 + i) % goods.size()]}, {"wz_num", 1.0 + i % 9}, {"wz_price", 12.5 + i},
+                    {"tax_rate", 75.0}, {"remark", QString()}};
+        lines << l;
+    }
+    return lines;
+}
+
+QVariantMap header(const QString& number, const QDate& day) {
+    return {{"code", number}, {"date1", day}, {"input_date", day}, {"name1", "李建国"}, {"input_name", "超级用户"},
+            {"store", "总仓"}, {"gfdm", "C00001"}, {"explain", ""}, {"department", "采购部"}, {"buy1_code", ""}};
+}
+
+void run(const QString& engine) {
+    std::printf("%s\n", qPrintable(engine));
+    test::TestDb t(engine);
+    t.createSchema();
+    DemoSizes sizes;
+    sizes.books = 3000;
+    sizes.days = 0;
+    fillDemoData(t.db(), sizes);
+    Db& db = t.db();
+    QStringList goods;
+    QSqlQuery g = db.exec("SELECT code FROM wzdm ORDER BY code");
+    while (g.next())
+        goods << g.value(0).toString();
+
+    DocumentStore store(db, inKind());
+    const QDate day(2026, 6, 1);
+    const int runs = 100;
+    QElapsedTimer timer;
+    timer.start();
+    for (int r = 0; r < runs; ++r)
+        if (!store.save(header(QString("CG-260601%1").arg(r, 4, 10, QChar('0')), day), fiftyLines(goods, r)).isEmpty())
+            qFatal("refused");
+    const double saveMs = timer.nsecsElapsed() / 1e6 / runs;
+
+    // Bare: the same header insert, 50 line inserts and 50 upserts with prepared statements, one transaction.
+    QSqlQuery hq(db.handle()), lq(db.handle()), kq(db.handle());
+    hq.prepare("INSERT INTO in_name (code, date1, input_date, name1, input_name, store, gfdm, explain, department, "
+               "all_money, my_money, buy1_code) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    lq.prepare("INSERT INTO in_all (code, date1, wz_code, wz_num, wz_price, tax_rate, remark, store, wz_money, all_money) "
+               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    kq.prepare("INSERT INTO kc_name_all (code1, wz_name, wz_type, wz_unit, store, num) VALUES (?, '', '', '', '二号库', ?) "
+               "ON CONFLICT (code1, store) DO UPDATE SET num = kc_name_all.num + excluded.num");
+    timer.restart();
+    for (int r = 0; r < runs; ++r) {
+        Db::Transaction tx(db);
+        const QString number = QString("CG-260602%1").arg(r, 4, 10, QChar('0'));
+        for (const QVariant& v : QVariantList{number, QDate(2026, 6, 2), QDate(2026, 6, 2), "李建国", "超级用户", "总仓", "C00001",
+                                              "", "采购部", 100.0, 120.0, ""})
+            hq.addBindValue(v);
+        if (!hq.exec())
+            qFatal("bare header");
+        for (const DocLine& l : fiftyLines(goods, r)) {
+            for (const QVariant& v : QVariantList{number, QDate(2026, 6, 2), l.goods(), l.num(), l.values["wz_price"],
+                                                  75.0, "", "总仓", 10.0, 7.5})
+                lq.addBindValue(v);
+            if (!lq.exec())
+                qFatal("bare line");
+            kq.addBindValue(l.goods());
+            kq.addBindValue(l.num());
+            if (!kq.exec())
+                qFatal("bare upsert");
+        }
+        tx.commit();
+    }
+    const double bareMs = timer.nsecsElapsed() / 1e6 / runs;
+    report("save a 50-line stock-in document", saveMs, bareMs);
+
+    // A day of 200 documents.
+    for (int r = runs; r < 200; ++r)
+        store.save(header(QString("CG-260601%1").arg(r, 4, 10, QChar('0')), day), fiftyLines(goods, r));
+    timer.restart();
+    const QStringList list = store.dayList(day);
+    store.load(list.first());
+    const double openMs = timer.nsecsElapsed() / 1e6;
+    timer.restart();
+    for (const QString& n : list)
+        store.load(n);
+    const double walkMs = timer.nsecsElapsed() / 1e6 / list.size();
+    report(qPrintable(QString("open a day of %1 documents").arg(list.size())), openMs, 0);
+    report("load one document of that day (average)", walkMs, 0);
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    run("sqlite");
+    if (test::pgConfigured())
+        run("postgres");
+    return 0;
+}

@@ -1,0 +1,706 @@
+#include "docwindow.h"
+#include "basecheck.h"
+#include "commands.h"
+#include "db.h"
+#include "docprint.h"
+#include "errors.h"
+#include "gbk.h"
+#include "grobals.h"
+#include "handoff.h"
+#include "inputmethods.h"
+#include "lineedit.h"
+#include "linemodel.h"
+#include "logon.h"
+#include "messages.h"
+#include "messageservice.h"
+#include "pickerforms.h"
+#include "preview.h"
+#include "printlabels.h"
+#include "renderer.h"
+#include "report.h"
+#include "settings.h"
+#include "tdm1.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace kolva {
+
+namespace {
+QString money(double v) { return QString::number(v, 'f', 2); }
+
+QPushButton* button(QWidget* parent, QBoxLayout* row, const QString& name, const QString& text) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    row->addWidget(b);
+    return b;
+}
+
+QList<LineModel::Column> gridColumns() {
+    return {{QStringLiteral("wz_code"), QStringLiteral("图书代码")},
+            {QStringLiteral("wz_name"), QStringLiteral("书名")},
+            {QStringLiteral("wz_unit"), QStringLiteral("单位")},
+            {QStringLiteral("wz_num"), QStringLiteral("数量"), true},
+            {QStringLiteral("wz_price"), QStringLiteral("价格"), true, 2},
+            {QStringLiteral("wz_money"), QStringLiteral("码洋"), false, 2},
+            {QStringLiteral("tax_rate"), QStringLiteral("折扣"), true},
+            {QStringLiteral("all_money"), QStringLiteral("实样"), false, 2},
+            {QStringLiteral("remark"), QStringLiteral("备注")}};
+}
+} // namespace
+
+DocumentWindow::DocumentWindow(const DocumentKind& kind, const Labels& labels, QWidget* parent)
+    : QDialog(parent), kind_(kind), labels_(labels) {
+    store_ = std::make_unique<DocumentStore>(Tdm1::instance().db(), kind_);
+    lines_ = new LineModel(*store_, gridColumns(), this);
+    connect(lines_, &LineModel::amountsChanged, this, &DocumentWindow::showTotals);
+}
+
+DocumentWindow::~DocumentWindow() = default;
+
+QLineEdit* DocumentWindow::readOnlyBox(const QString& name) {
+    auto* e = new QLineEdit(this);
+    e->setObjectName(name);
+    e->setReadOnly(true);
+    e->setAlignment(Qt::AlignRight);
+    e->setStyleSheet(QStringLiteral("QLineEdit { background: #f4f4ee; }"));
+    return e;
+}
+
+void DocumentWindow::place(const QString& label, QWidget* field, int span) {
+    const int row = cell_ / 4;
+    const int col = (cell_ % 4) * 2;
+    auto* l = new QLabel(label, this);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    headerGrid_->addWidget(l, row, col);
+    headerGrid_->addWidget(field, row, col + 1, 1, span * 2 - 1);
+    cell_ += span;
+}
+
+void DocumentWindow::build() {
+    setWindowTitle(labels_.caption + get_software_name());
+    setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    resize(1120, 700);
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(8, 8, 8, 2);
+
+    headerGrid_ = new QGridLayout;
+    headerGrid_->setHorizontalSpacing(6);
+    headerGrid_->setVerticalSpacing(5);
+    for (int c = 1; c < 8; c += 2)
+        headerGrid_->setColumnStretch(c, 1);
+    date_ = new QDateEdit(QDate::currentDate(), this);
+    date_->setObjectName(QStringLiteral("DateTimePicker1"));
+    date_->setCalendarPopup(true);
+    date_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    place(labels_.date, date_);
+    auto* codeRow = new QWidget(this);
+    auto* cr = new QHBoxLayout(codeRow);
+    cr->setContentsMargins(0, 0, 0, 0);
+    code_ = new QLineEdit(codeRow);
+    code_->setObjectName(QStringLiteral("CodeEdit"));
+    cr->addWidget(code_, 1);
+    auto* find = new QPushButton(QStringLiteral("查找单号"), codeRow);
+    find->setObjectName(QStringLiteral("findBitBtn"));
+    find->setAutoDefault(false);
+    cr->addWidget(find);
+    place(labels_.number, codeRow);
+    buildHeader();
+    inputDate_ = new QDateEdit(QDate::currentDate(), this);
+    inputDate_->setObjectName(QStringLiteral("inputDateTimePicker"));
+    inputDate_->setCalendarPopup(true);
+    inputDate_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    place(QStringLiteral("录入日期"), inputDate_);
+    priceType_ = new QComboBox(this);
+    priceType_->setObjectName(QStringLiteral("price_typeBox"));
+    priceType_->addItems({QStringLiteral("进价转入"), QStringLiteral("定价转入")});
+    place(labels_.priceType, priceType_);
+    cacuType_ = new QComboBox(this);
+    cacuType_->setObjectName(QStringLiteral("cacu_typeBox"));
+    cacuType_->addItems({QStringLiteral("折扣算实洋"), QStringLiteral("实洋算折扣")});
+    place(QStringLiteral("计算方式"), cacuType_);
+    scan_ = new QLineEdit(this);
+    scan_->setObjectName(QStringLiteral("txm_codeEdit"));
+    scan_->setPlaceholderText(QStringLiteral("扫描条形码或输入图书代码"));
+    place(QStringLiteral("条形码扫描"), scan_);
+    netTotal_ = readOnlyBox(QStringLiteral("All_MoneyEdit"));
+    listTotal_ = readOnlyBox(QStringLiteral("all_money1Edit"));
+    numTotal_ = readOnlyBox(QStringLiteral("all_numEdit"));
+    place(QStringLiteral("实洋合计"), netTotal_);
+    place(QStringLiteral("码洋合计"), listTotal_);
+    place(QStringLiteral("数量合计"), numTotal_);
+    remarks_ = new QLineEdit(this);
+    remarks_->setObjectName(QStringLiteral("remarksEdit"));
+    remarks_->setPlaceholderText(QStringLiteral("当前图书的备注，最多30个字节"));
+    place(QStringLiteral("输入备注"), remarks_, 2);
+    root->addLayout(headerGrid_);
+
+    grid_ = new QTableView(this);
+    grid_->setObjectName(QStringLiteral("DBGrid1"));
+    grid_->setModel(lines_);
+    grid_->setAlternatingRowColors(true);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                           QAbstractItemView::AnyKeyPressed);
+    grid_->verticalHeader()->setDefaultSectionSize(24);
+    grid_->horizontalHeader()->setStretchLastSection(true);
+    const int widths[] = {110, 260, 50, 70, 80, 90, 60, 90};
+    for (int c = 0; c < 8; ++c)
+        grid_->setColumnWidth(c, widths[c]);
+    root->addWidget(grid_, 1);
+
+    auto* commands = new QHBoxLayout;
+    auto* ok = button(this, commands, QStringLiteral("okBitBtn"), QStringLiteral("存盘"));
+    auto* add = button(this, commands, QStringLiteral("addBitBtn"), QStringLiteral("增加图书"));
+    auto* del = button(this, commands, QStringLiteral("deleteBitBtn"), QStringLiteral("删除图书"));
+    auto* write = button(this, commands, QStringLiteral("writeBitBtn"), QStringLiteral("编辑商品"));
+    auto* refresh = button(this, commands, QStringLiteral("refreshBitBtn"), QStringLiteral("刷新"));
+    auto* printButton = button(this, commands, QStringLiteral("printBitBtn"), QStringLiteral("打印"));
+    auto* out = button(this, commands, QStringLiteral("out_dataBitBtn"), QStringLiteral("导出数据"));
+    auto* in = button(this, commands, QStringLiteral("in_dataBitBtn"), QStringLiteral("导入数据"));
+    auto* help = button(this, commands, QStringLiteral("helpBitBtn"), QStringLiteral("帮助"));
+    commands->addStretch();
+    auto* quit = button(this, commands, QStringLiteral("quitBitBtn"), QStringLiteral("退出"));
+    root->addLayout(commands);
+
+    auto* nav = new QHBoxLayout;
+    auto* first = button(this, nav, QStringLiteral("firstBitBtn"), QStringLiteral("第一张单"));
+    auto* prior = button(this, nav, QStringLiteral("priorSpeedButton"), QStringLiteral("上一张单"));
+    auto* next = button(this, nav, QStringLiteral("nextBitBtn"), QStringLiteral("下一张单"));
+    auto* last = button(this, nav, QStringLiteral("lastBitBtn"), QStringLiteral("最后一张单"));
+    auto* append = button(this, nav, QStringLiteral("appendBitBtn"), QStringLiteral("增加一张单"));
+    auto* deleteDoc = button(this, nav, QStringLiteral("deleteBitBtn1"), QStringLiteral("删除本单"));
+    // Windows reached from here, offered once they are built.
+    const QList<std::tuple<QString, QString, QString>> links{
+        {QStringLiteral("seek_cxBitBtn"), QStringLiteral("查找单据"), QStringLiteral("in_cxmenu")},
+        {QStringLiteral("in_fkBitBtn"), QStringLiteral("进仓付款"), QStringLiteral("in_fkmenu")},
+        {QStringLiteral("gfdm_priceBitBtn"), QStringLiteral("进货单价查询"), QStringLiteral("in_pricemenu")}};
+    for (const auto& [name, text, item] : links) {
+        const Command* c = commandByItem(item);
+        if (!c || !isRegistered(c->windowClass))
+            continue;
+        auto* b = button(this, nav, name, text);
+        connect(b, &QPushButton::clicked, this, [this, c] {
+            if (gatePasses(*c, Tdm1::instance().grobals()))
+                if (QDialog* w = createWindow(c->windowClass, this)) {
+                    w->exec();
+                    delete w;
+                }
+        });
+    }
+    nav->addStretch();
+    root->addLayout(nav);
+
+    auto* status = new QStatusBar(this);
+    status->setObjectName(QStringLiteral("StatusBar1"));
+    status->setSizeGripEnabled(false);
+    auto* opLabel = new QLabel(QStringLiteral("操作员：") + currentOperator(), status);
+    opLabel->setObjectName(QStringLiteral("operatorLabel"));
+    status->addWidget(opLabel);
+    status->addWidget(new QLabel(QStringLiteral("日期：") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")), status));
+    auto* signer = new QLabel(get_print_label1(), status);
+    signer->setObjectName(QStringLiteral("signerLabel"));
+    status->addPermanentWidget(signer);
+    root->addWidget(status);
+
+    editButtons_ = {ok, add, write, deleteDoc, del};
+    connect(ok, &QPushButton::clicked, this, &DocumentWindow::okBitBtnClick);
+    connect(add, &QPushButton::clicked, this, &DocumentWindow::addBitBtnClick);
+    connect(del, &QPushButton::clicked, this, &DocumentWindow::deleteBitBtnClick);
+    connect(write, &QPushButton::clicked, this, &DocumentWindow::writeBitBtnClick);
+    connect(refresh, &QPushButton::clicked, this, &DocumentWindow::refreshBitBtnClick);
+    auto* menu = new QMenu(printButton);
+    for (const auto& [text, format] : {std::pair{QStringLiteral("打印(a4)"), QStringLiteral("a4")},
+                                       std::pair{QStringLiteral("打印(24x9)"), QStringLiteral("24x9")},
+                                       std::pair{QStringLiteral("打印(24x14)"), QStringLiteral("24x14")}}) {
+        const QString f = format;
+        menu->addAction(text, this, [this, f] { print(f); });
+    }
+    connect(printButton, &QPushButton::clicked, this,
+            [menu, printButton] { menu->popup(printButton->mapToGlobal(QPoint(printButton->width(), 0))); });
+    connect(out, &QPushButton::clicked, this, &DocumentWindow::exportLines);
+    connect(in, &QPushButton::clicked, this, &DocumentWindow::importLines);
+    connect(help, &QPushButton::clicked, this, [this] {
+        if (QDialog* w = createWindow(QStringLiteral("TremarksForm"), this)) {
+            w->exec();
+            delete w;
+        }
+    });
+    help->setVisible(isRegistered(QStringLiteral("TremarksForm")));
+    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(first, &QPushButton::clicked, this, &DocumentWindow::firstBitBtnClick);
+    connect(prior, &QPushButton::clicked, this, &DocumentWindow::priorSpeedButtonClick);
+    connect(next, &QPushButton::clicked, this, &DocumentWindow::nextBitBtnClick);
+    connect(last, &QPushButton::clicked, this, &DocumentWindow::lastBitBtnClick);
+    connect(append, &QPushButton::clicked, this, &DocumentWindow::appendBitBtnClick);
+    connect(find, &QPushButton::clicked, this, &DocumentWindow::findBitBtnClick);
+    connect(date_, &QDateEdit::dateChanged, this, [this] {
+        if (ready_)
+            loadDay();
+    });
+    connect(grid_, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (editable_ && index.isValid() && !(lines_->flags(index) & Qt::ItemIsEditable))
+            pickGoods();
+    });
+    connect(scan_, &QLineEdit::textChanged, this, &DocumentWindow::scan);
+    connect(remarks_, &QLineEdit::textChanged, this, &DocumentWindow::setRemark);
+    takesChinese(remarks_);
+
+    // Rights: entry needs "录入" on the window's word (one row exactly), or the super user.
+    const QString op = currentOperator();
+    mayEnter_ = op == kSuperUser || Tdm1::instance().grobals().seek3(op, kind_.word, QStringLiteral("录入"));
+}
+
+bool DocumentWindow::eventFilter(QObject* watched, QEvent* e) {
+    // Boxes that take Chinese text switch to the input method chosen at log-on.
+    if (e->type() == QEvent::FocusIn && watched->property("chineseInput").toBool()) {
+        try {
+            inputmethods::activate(TgrobalsForm::imename());
+        } catch (const Error&) {
+        }
+    }
+    return QDialog::eventFilter(watched, e);
+}
+
+void DocumentWindow::takesChinese(QWidget* w) {
+    w->setProperty("chineseInput", true);
+    w->installEventFilter(this);
+}
+
+QString DocumentWindow::currentOperator() const {
+    try {
+        return TgrobalsForm::get_Operator();
+    } catch (const Error&) {
+        return {};
+    }
+}
+
+void DocumentWindow::setUp() {
+    build();
+    if (!base_writed(this)) {
+        // The basic lists are incomplete: the window stays empty.
+        setEditable(false);
+        for (QWidget* w : findChildren<QWidget*>())
+            if (w->objectName() != QLatin1String("quitBitBtn") && qobject_cast<QPushButton*>(w))
+                w->setEnabled(false);
+        return;
+    }
+    priceType_->setCurrentIndex(0);
+    cacuType_->setCurrentIndex(0);
+    loadDay();
+    ready_ = true;
+    opened();
+}
+
+QString DocumentWindow::number() const { return code_->text(); }
+void DocumentWindow::setNumber(const QString& number) { code_->setText(number); }
+QString DocumentWindow::priceType() const { return priceType_->currentText(); }
+QString DocumentWindow::cacuType() const { return cacuType_->currentText(); }
+int DocumentWindow::currentRow() const { return grid_->currentIndex().row(); }
+void DocumentWindow::setCurrentRow(int row) {
+    if (row >= 0 && row < lines_->rowCount())
+        grid_->setCurrentIndex(lines_->index(row, 0));
+}
+
+void DocumentWindow::setEditable(bool on) {
+    editable_ = on && mayEnter_;
+    for (QPushButton* b : editButtons_)
+        b->setEnabled(editable_);
+    grid_->setEditTriggers(editable_ ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                           QAbstractItemView::AnyKeyPressed
+                                     : QAbstractItemView::NoEditTriggers);
+}
+
+void DocumentWindow::showTotals() {
+    const Totals t = store_->totals(lines_->lines());
+    netTotal_->setText(money(t.net));
+    listTotal_->setText(money(t.list));
+    numTotal_->setText(QString::number(t.num, 'g', 12));
+}
+
+void DocumentWindow::setLines(QList<DocLine> lines) {
+    lines_->setLines(std::move(lines));
+    setCurrentRow(0);
+}
+
+void DocumentWindow::clearForNewDay() {
+    code_->clear();
+    remarks_->clear();
+    clearHeader();
+    inputDate_->setDate(QDate::currentDate());
+}
+
+// The documents of the chosen day: the first is shown; an empty day starts a new document.
+void DocumentWindow::loadDay() {
+    clearForNewDay();
+    try {
+        day_ = store_->dayList(date_->date());
+    } catch (const DbError&) {
+        messages().inform(QStringLiteral("数据库出错,恢复原来数据库"));
+        day_.clear();
+    }
+    if (day_.isEmpty()) {
+        dayIndex_ = -1;
+        DocLine blank;
+        blank.values[kind_.discountColumn] = 0.0;
+        setLines({blank});
+        setEditable(true);
+        return;
+    }
+    showDocumentAt(0);
+}
+
+void DocumentWindow::showDocumentAt(int index) {
+    dayIndex_ = index;
+    loadDocument(day_.at(index));
+}
+
+void DocumentWindow::loadDocument(const QString& number) {
+    DocumentStore::Loaded doc;
+    try {
+        doc = store_->load(number);
+    } catch (const DbError&) {
+        messages().inform(QStringLiteral("数据库出错,恢复原来数据库"));
+        return;
+    }
+    clearHeader();
+    code_->setText(number);
+    if (!doc.header.isEmpty()) {
+        inputDate_->setDate(doc.header.value(QStringLiteral("input_date")).toDate());
+        showHeader(doc.header);
+    }
+    if (doc.lines.isEmpty()) {
+        DocLine blank;
+        blank.values[kind_.discountColumn] = 0.0;
+        doc.lines << blank;
+    }
+    setLines(doc.lines);
+    setEditable(doc.header.isEmpty());
+}
+
+void DocumentWindow::refreshBitBtnClick() { loadDay(); }
+
+void DocumentWindow::firstBitBtnClick() { loadDay(); }
+
+void DocumentWindow::priorSpeedButtonClick() {
+    if (day_.isEmpty()) {
+        messages().inform(labels_.none);
+        return;
+    }
+    if (dayIndex_ <= 0) {
+        messages().inform(QStringLiteral("这是第一张单"));
+        return;
+    }
+    showDocumentAt(dayIndex_ - 1);
+}
+
+void DocumentWindow::nextBitBtnClick() {
+    if (day_.isEmpty()) {
+        messages().inform(labels_.none);
+        return;
+    }
+    if (dayIndex_ >= day_.size() - 1) {
+        messages().inform(QStringLiteral("这是最后一张单"));
+        return;
+    }
+    showDocumentAt(dayIndex_ + 1);
+}
+
+void DocumentWindow::lastBitBtnClick() {
+    if (day_.isEmpty()) {
+        messages().inform(labels_.none);
+        return;
+    }
+    if (dayIndex_ == day_.size() - 1) {
+        messages().inform(QStringLiteral("这是最后一张单"));
+        return;
+    }
+    showDocumentAt(int(day_.size()) - 1);
+}
+
+void DocumentWindow::appendBitBtnClick() {
+    lines_->clear();
+    try {
+        code_->setText(store_->nextNumber(date_->date()));
+    } catch (const DbError&) {
+        messages().inform(QStringLiteral("数据库出错,恢复原来数据库"));
+    }
+    setEditable(true);
+}
+
+void DocumentWindow::findBitBtnClick() {
+    const QString number = code_->text();
+    bool stored = false;
+    try {
+        stored = store_->exists(number);
+    } catch (const DbError&) {
+        messages().inform(QStringLiteral("数据库出错,恢复原来数据库"));
+        return;
+    }
+    if (!stored) {
+        clearHeader();
+        lines_->clear();
+        setEditable(false);
+        messages().inform(labels_.notFound);
+        return;
+    }
+    dayIndex_ = -1;
+    loadDocument(number);
+}
+
+// A new document's number for a department: the first of the day, or the next free one when the
+// day already has documents of that department.
+void DocumentWindow::setNumberForDepartment(const QString& department) {
+    if (!editable_)
+        return;
+    try {
+        TgrobalsForm& g = Tdm1::instance().grobals();
+        QString number = g.cac_codefirst(department, date_->date());
+        for (int guard = 0; guard < 10000 && store_->exists(number); ++guard)
+            number = TgrobalsForm::codenext(number);
+        code_->setText(number);
+    } catch (const DbError&) {
+        messages().inform(QStringLiteral("数据库出错,恢复原来数据库"));
+    }
+}
+
+void DocumentWindow::addBitBtnClick() {
+    if (!TgrobalsForm::can_add1(lines_->goodsCodes()))
+        return;
+    DocLine blank;
+    blank.values[kind_.discountColumn] = 0.0;
+    setCurrentRow(lines_->append(blank));
+}
+
+void DocumentWindow::deleteBitBtnClick() {
+    const int row = currentRow();
+    if (row < 0)
+        return;
+    lines_->removeAt(row);
+    scan_->clear();
+    setCurrentRow(std::min(row, lines_->rowCount() - 1));
+}
+
+void DocumentWindow::writeBitBtnClick() {
+    Tin_inForm dialog(*this);
+    dialog.exec();
+}
+
+void DocumentWindow::setRemark(const QString& remark) {
+    if (updatingRemark_)
+        return;
+    const int row = currentRow();
+    if (row < 0 || !editable_)
+        return;
+    if (gbk::canEncode(remark) ? gbk::encode(remark).size() > 30 : remark.size() > 15) {
+        messages().inform(QStringLiteral("备注太长"));
+        updatingRemark_ = true;
+        remarks_->clear();
+        updatingRemark_ = false;
+        return;
+    }
+    lines_->setRemark(row, remark);
+}
+
+void DocumentWindow::scan(const QString& text) {
+    if (text.isEmpty() || !editable_)
+        return;
+    QString goods;
+    try {
+        goods = store_->goodsForScan(text);
+    } catch (const DbError&) {
+        messages().inform(QStringLiteral("数据库出错,恢复原来数据库"));
+        return;
+    }
+    if (goods.isEmpty())
+        return;
+    int row = currentRow();
+    DocLine line;
+    if (row >= 0 && lines_->at(row).goods().isEmpty()) {
+        line = lines_->at(row);
+    } else {
+        row = -1;
+        line.values[kind_.discountColumn] = 0.0;
+    }
+    line.values[QStringLiteral("wz_code")] = goods;
+    line.values[QStringLiteral("code")] = number();
+    store_->fillFromGoods(line, QStringLiteral("list"));
+    if (row < 0)
+        row = lines_->append(line);
+    else
+        lines_->replace(row, line);
+    setCurrentRow(row);
+    scan_->clear();
+}
+
+void DocumentWindow::pickGoods() {
+    try {
+        handoff::writeLine(QString::fromLatin1(handoff::kCode1), header().value(QStringLiteral("store")).toString());
+    } catch (const Error& e) {
+        messages().inform(e.text());
+        return;
+    }
+    const QStringList picked = masterdata::pickCodes(QStringLiteral("TwzdmselForm3"), this);
+    if (picked.isEmpty()) {
+        messages().inform(QStringLiteral("你没有选择图书"));
+        return;
+    }
+    int row = currentRow();
+    for (const QString& goods : picked) {
+        if (lines_->containsGoods(goods)) {
+            messages().inform(goods + QStringLiteral("数据重复,不能存盘"));
+            continue;
+        }
+        DocLine line;
+        const bool reuse = row >= 0 && row < lines_->rowCount() && lines_->at(row).goods().isEmpty();
+        if (reuse)
+            line = lines_->at(row);
+        line.values[QStringLiteral("wz_code")] = goods;
+        line.values[QStringLiteral("code")] = number();
+        store_->fillFromGoods(line, priceType());
+        if (reuse)
+            lines_->replace(row, line);
+        else
+            row = lines_->append(line);
+        row = -1; // the next picked goods go on a fresh line
+    }
+    setCurrentRow(lines_->rowCount() - 1);
+}
+
+QVariantMap DocumentWindow::fullHeader() const {
+    QVariantMap h = header();
+    h[QStringLiteral("code")] = number();
+    h[QStringLiteral("date1")] = date_->date();
+    h[QStringLiteral("input_date")] = inputDate_->date();
+    h[QStringLiteral("input_name")] = currentOperator();
+    return h;
+}
+
+bool DocumentWindow::storeNew() {
+    QStringList refused;
+    try {
+        refused = store_->save(fullHeader(), lines_->lines());
+    } catch (const DbError& e) {
+        qWarning("%s", qUtf8Printable(e.text()));
+        messages().inform(QStringLiteral("数据库出错,恢复原来数据库"));
+        return false;
+    }
+    for (const QString& m : refused)
+        messages().inform(m);
+    return refused.isEmpty();
+}
+
+void DocumentWindow::okBitBtnClick() {
+    if (!editable_ || !storeNew())
+        return;
+    // Saved: the day is shown again, then the window waits for the next document.
+    const QString saved = number();
+    loadDay();
+    lines_->clear();
+    try {
+        code_->setText(store_->nextNumber(date_->date()));
+    } catch (const DbError&) {
+        code_->setText(TgrobalsForm::codenext(saved));
+    }
+    setEditable(false);
+}
+
+void DocumentWindow::exportLines() {
+    if (lines_->rowCount() == 0)
+        return;
+    const QString path = ui::service().saveFileName(QStringLiteral("导出数据"), QStringLiteral("csv file (*.csv)"),
+                                                    number() + QStringLiteral(".csv"));
+    if (path.isEmpty())
+        return;
+    try {
+        store_->exportCsv(path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive) ? path : path + QStringLiteral(".csv"),
+                          lines_->lines());
+    } catch (const Error& e) {
+        messages().inform(e.text());
+        return;
+    }
+    messages().inform(QStringLiteral("数据导出完毕"));
+}
+
+void DocumentWindow::importLines() {
+    const QString path = ui::service().openFileName(QStringLiteral("导入数据"), QStringLiteral("csv file (*.csv)"));
+    if (path.isEmpty())
+        return;
+    QList<DocLine> read;
+    try {
+        read = store_->importCsv(path, lines_->lines());
+    } catch (const Error& e) {
+        messages().inform(e.text());
+        return;
+    }
+    // Lines without goods are replaced by what was read.
+    QList<DocLine> all;
+    for (const DocLine& l : lines_->lines())
+        if (!l.goods().isEmpty())
+            all << l;
+    for (DocLine& l : read) {
+        l.values[QStringLiteral("code")] = number();
+        all << l;
+    }
+    setLines(all);
+    messages().inform(QStringLiteral("数据导入完毕"));
+}
+
+void DocumentWindow::print(const QString& format, const QString& pdfPath) {
+    QStringList goods = lines_->goodsCodes();
+    goods.removeAll(QString());
+    if (goods.isEmpty()) {
+        messages().inform(QStringLiteral("没有数据，不能打印"));
+        return;
+    }
+    QVariantMap h = fullHeader();
+    DocumentPrint p;
+    if (editable_) {
+        // A new document is printed only once it is stored, through the same checks as 存盘.
+        if (!storeNew())
+            return;
+        setEditable(false);
+        p.operatorName = currentOperator();
+    } else {
+        try {
+            p.operatorName = store_->load(number()).header.value(QStringLiteral("input_name")).toString();
+        } catch (const DbError&) {
+        }
+    }
+    const Totals t = store_->totals(lines_->lines());
+    h[QStringLiteral("all_money")] = t.net;
+    h[QStringLiteral("my_money")] = t.list;
+    h[QStringLiteral("all_num")] = t.num;
+    p.header = h;
+    p.lines = lines_->lines();
+    fillPrint(p);
+    try {
+        fillCompany(Tdm1::instance().db(), p);
+    } catch (const DbError&) {
+    }
+    const printing::Report report = documentReport(p, format);
+    const printing::RowList rows = documentRows(p);
+    try {
+        if (pdfPath.isEmpty())
+            printing::preview(report, rows, this);
+        else
+            printing::printToPdf(report, rows, pdfPath);
+    } catch (const Error& e) {
+        messages().inform(e.text());
+    }
+}
+
+} // namespace kolva

@@ -1,0 +1,305 @@
+#include "lineedit.h"
+#include "commands.h"
+#include "docwindow.h"
+#include "errors.h"
+#include "handoff.h"
+#include "linemodel.h"
+#include "messages.h"
+#include "pickerforms.h"
+#include "rounding.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kolva {
+
+namespace {
+// The text of a box as a number; text that is not a number counts as 0.
+double value(const QLineEdit* e, bool* ok = nullptr) {
+    bool good = false;
+    const double v = e->text().trimmed().toDouble(&good);
+    if (ok)
+        *ok = good;
+    return good ? v : 0.0;
+}
+
+QString numberText(double v) { return QString::number(v, 'g', 12); }
+} // namespace
+
+Tin_inForm::Tin_inForm(DocumentWindow& window) : QDialog(&window), window_(window) {
+    setObjectName(QStringLiteral("in_inForm"));
+    setWindowTitle(QStringLiteral("编辑"));
+    auto* v = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    form->setLabelAlignment(Qt::AlignRight);
+    auto* codeRow = new QHBoxLayout;
+    codeRow->addWidget(box(QStringLiteral("wz_codeEdit")), 1);
+    auto* seek = new QPushButton(QStringLiteral("查找"), this);
+    seek->setObjectName(QStringLiteral("seek_cxBitBtn"));
+    seek->setAutoDefault(false);
+    codeRow->addWidget(seek);
+    form->addRow(QStringLiteral("商品代码"), codeRow);
+    form->addRow(QStringLiteral("商品名称"), box(QStringLiteral("wz_nameEdit"), {}, false));
+    form->addRow(QStringLiteral("规格/型号"), box(QStringLiteral("wz_typeEdit"), {}, false));
+    form->addRow(QStringLiteral("计量单位"), box(QStringLiteral("wz_unitEdit"), {}, false));
+    form->addRow(QStringLiteral("货位"), box(QStringLiteral("hw_codeEdit"), {}, false));
+    form->addRow(QStringLiteral("数量"), box(QStringLiteral("wz_numEdit"), QStringLiteral("0")));
+    form->addRow(QStringLiteral("单价"), box(QStringLiteral("wz_priceEdit"), QStringLiteral("0")));
+    form->addRow(QStringLiteral("折扣(%)"), box(QStringLiteral("tax_rateEdit"), QStringLiteral("100")));
+    form->addRow(QStringLiteral("金额"), box(QStringLiteral("all_moneyEdit"), QStringLiteral("0")));
+    form->addRow(QStringLiteral("备注"), box(QStringLiteral("remarkEdit")));
+    cacuType_ = new QComboBox(this);
+    cacuType_->setObjectName(QStringLiteral("cacu_typeBox"));
+    cacuType_->addItems({QStringLiteral("折扣算实洋"), QStringLiteral("实洋算折扣")});
+    form->addRow(QStringLiteral("计算方式"), cacuType_);
+    priceType_ = new QComboBox(this);
+    priceType_->setObjectName(QStringLiteral("price_typeBox"));
+    priceType_->addItems({QStringLiteral("进价转入"), QStringLiteral("定价转入")});
+    form->addRow(QStringLiteral("售价方式"), priceType_);
+    v->addLayout(form);
+
+    auto* row = new QHBoxLayout;
+    auto add = [&](const QString& name, const QString& text) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(name);
+        b->setAutoDefault(false);
+        row->addWidget(b);
+        return b;
+    };
+    auto* ok = add(QStringLiteral("okBitBtn"), QStringLiteral("存盘"));
+    auto* more = add(QStringLiteral("addBitBtn"), QStringLiteral("增加"));
+    auto* cancel = add(QStringLiteral("deleteBitBtn"), QStringLiteral("取消"));
+    auto* quit = add(QStringLiteral("quitBitBtn"), QStringLiteral("退出"));
+    v->addLayout(row);
+    connect(ok, &QPushButton::clicked, this, &Tin_inForm::okBitBtnClick);
+    connect(more, &QPushButton::clicked, this, [this] {
+        clearFields();
+        field(QStringLiteral("wz_codeEdit"))->setFocus();
+    });
+    connect(cancel, &QPushButton::clicked, this, &Tin_inForm::clearFields);
+    connect(quit, &QPushButton::clicked, this, &QDialog::accept);
+    connect(seek, &QPushButton::clicked, this, &Tin_inForm::seekGoods);
+    for (const char* name : {"wz_numEdit", "wz_priceEdit", "tax_rateEdit"}) {
+        QLineEdit* e = field(QString::fromLatin1(name));
+        connect(e, &QLineEdit::textChanged, this, [this, e] { numberChanged(e); });
+    }
+    connect(field(QStringLiteral("all_moneyEdit")), &QLineEdit::textChanged, this, [this] {
+        if (cacuType_->currentText() == QStringLiteral("实洋算折扣"))
+            cacu1();
+    });
+    connect(priceType_, &QComboBox::currentTextChanged, this, [this] {
+        const QString code = field(QStringLiteral("wz_codeEdit"))->text();
+        if (!code.isEmpty())
+            showGoods(code);
+    });
+
+    // Opening: selectors from the window; the window's current line when it has goods.
+    cacuType_->setCurrentText(window_.cacuType());
+    {
+        const QSignalBlocker block(priceType_);
+        priceType_->setCurrentText(window_.priceType());
+    }
+    const int current = window_.currentRow();
+    if (current >= 0 && !window_.lines()->at(current).goods().isEmpty()) {
+        const DocLine& l = window_.lines()->at(current);
+        editingId_ = l.id;
+        computing_ = true;
+        field(QStringLiteral("wz_codeEdit"))->setText(l.goods());
+        for (const auto& [box, col] : {std::pair{"wz_nameEdit", "wz_name"}, {"wz_typeEdit", "wz_type"},
+                                       {"wz_unitEdit", "wz_unit"}, {"hw_codeEdit", "hw_code"}, {"remarkEdit", "remark"}})
+            field(QString::fromLatin1(box))->setText(l.values.value(QString::fromLatin1(col)).toString());
+        field(QStringLiteral("wz_numEdit"))->setText(numberText(l.num()));
+        field(QStringLiteral("wz_priceEdit"))->setText(numberText(l.values.value(QStringLiteral("wz_price")).toDouble()));
+        field(QStringLiteral("tax_rateEdit"))->setText(numberText(l.values.value(QStringLiteral("tax_rate")).toDouble()));
+        field(QStringLiteral("all_moneyEdit"))->setText(numberText(l.values.value(QStringLiteral("all_money")).toDouble()));
+        computing_ = false;
+    }
+}
+
+QLineEdit* Tin_inForm::box(const QString& name, const QString& initial, bool enabled) {
+    auto* e = new QLineEdit(initial, this);
+    e->setObjectName(name);
+    e->setEnabled(enabled);
+    e->setMinimumWidth(220);
+    e->installEventFilter(this);
+    return e;
+}
+
+QLineEdit* Tin_inForm::field(const QString& name) const { return findChild<QLineEdit*>(name); }
+
+void Tin_inForm::numberChanged(QLineEdit* e) {
+    if (computing_)
+        return;
+    bool ok = false;
+    value(e, &ok);
+    if (!ok) {
+        if (!e->text().trimmed().isEmpty())
+            messages().inform(QStringLiteral("请输入数字"));
+        return;
+    }
+    cacu1();
+}
+
+void Tin_inForm::cacu1() {
+    if (computing_)
+        return;
+    computing_ = true;
+    const long double qty = value(field(QStringLiteral("wz_numEdit")));
+    const long double price = value(field(QStringLiteral("wz_priceEdit")));
+    if (cacuType_->currentText() == QStringLiteral("实洋算折扣")) {
+        const long double amount = value(field(QStringLiteral("all_moneyEdit")));
+        const long double base = price * qty;
+        const double discount = base == 0 ? 0.0 : double(roundHalfEven(amount / base * 100.0L, 2));
+        field(QStringLiteral("tax_rateEdit"))->setText(numberText(discount));
+    } else {
+        const long double discount = value(field(QStringLiteral("tax_rateEdit")));
+        field(QStringLiteral("all_moneyEdit"))->setText(QString::number(roundMoney(qty * price * discount / 100.0L), 'f', 2));
+    }
+    computing_ = false;
+}
+
+void Tin_inForm::showGoods(const QString& goods) {
+    DocLine line;
+    line.values[QStringLiteral("wz_code")] = goods;
+    if (!window_.store().fillFromGoods(line, priceType_->currentText()))
+        return;
+    computing_ = true;
+    field(QStringLiteral("wz_codeEdit"))->setText(goods);
+    field(QStringLiteral("wz_nameEdit"))->setText(line.values.value(QStringLiteral("wz_name")).toString());
+    field(QStringLiteral("wz_typeEdit"))->setText(line.values.value(QStringLiteral("wz_type")).toString());
+    field(QStringLiteral("wz_unitEdit"))->setText(line.values.value(QStringLiteral("wz_unit")).toString());
+    field(QStringLiteral("hw_codeEdit"))->setText(line.values.value(QStringLiteral("hw_code")).toString());
+    field(QStringLiteral("wz_priceEdit"))->setText(numberText(line.values.value(QStringLiteral("wz_price")).toDouble()));
+    field(QStringLiteral("tax_rateEdit"))->setText(numberText(line.values.value(QStringLiteral("tax_rate")).toDouble()));
+    computing_ = false;
+    cacu1();
+}
+
+void Tin_inForm::seekGoods() {
+    if (cacuType_->currentText().isEmpty()) {
+        messages().inform(QStringLiteral("请选择计算方式"));
+        return;
+    }
+    if (priceType_->currentText().isEmpty()) {
+        messages().inform(QStringLiteral("请选择进价方式"));
+        return;
+    }
+    const QStringList picked = masterdata::pickCodes(QStringLiteral("TwzdmselForm3"), this);
+    if (picked.isEmpty()) {
+        messages().inform(QStringLiteral("你没有选择商品"));
+        return;
+    }
+    showGoods(picked.last());
+    field(QStringLiteral("wz_numEdit"))->setFocus();
+}
+
+void Tin_inForm::clearFields() {
+    computing_ = true;
+    for (QLineEdit* e : findChildren<QLineEdit*>())
+        e->clear();
+    field(QStringLiteral("wz_numEdit"))->setText(QStringLiteral("0"));
+    field(QStringLiteral("wz_priceEdit"))->setText(QStringLiteral("0"));
+    field(QStringLiteral("tax_rateEdit"))->setText(QStringLiteral("100"));
+    field(QStringLiteral("all_moneyEdit"))->setText(QStringLiteral("0"));
+    computing_ = false;
+    editingId_ = 0;
+}
+
+void Tin_inForm::okBitBtnClick() {
+    const QString goods = field(QStringLiteral("wz_codeEdit"))->text().trimmed();
+    LineModel* lines = window_.lines();
+    if (lines->containsGoods(goods, editingId_) && !goods.isEmpty()) {
+        messages().inform(QStringLiteral("商品重复,不能存盘"));
+        return;
+    }
+    const QString qtyText = field(QStringLiteral("wz_numEdit"))->text().trimmed();
+    if (goods.isEmpty() || qtyText == QLatin1String("0"))
+        return;
+    DocLine line;
+    line.values[QStringLiteral("code")] = window_.number();
+    line.values[QStringLiteral("wz_code")] = goods;
+    line.values[QStringLiteral("wz_name")] = field(QStringLiteral("wz_nameEdit"))->text();
+    line.values[QStringLiteral("wz_type")] = field(QStringLiteral("wz_typeEdit"))->text();
+    line.values[QStringLiteral("wz_unit")] = field(QStringLiteral("wz_unitEdit"))->text();
+    line.values[QStringLiteral("hw_code")] = field(QStringLiteral("hw_codeEdit"))->text();
+    line.values[QStringLiteral("wz_num")] = value(field(QStringLiteral("wz_numEdit")));
+    line.values[QStringLiteral("wz_price")] = value(field(QStringLiteral("wz_priceEdit")));
+    line.values[QStringLiteral("tax_rate")] = value(field(QStringLiteral("tax_rateEdit")));
+    line.values[QStringLiteral("remark")] = field(QStringLiteral("remarkEdit"))->text();
+    int row = editingId_ ? lines->rowOf(editingId_) : -1;
+    if (row < 0) {
+        // A blank line of the window takes the new line.
+        const int current = window_.currentRow();
+        if (current >= 0 && lines->at(current).goods().isEmpty())
+            row = current;
+    }
+    if (row >= 0)
+        lines->replace(row, line);
+    else
+        row = lines->append(line);
+    window_.setCurrentRow(row);
+    clearFields();
+    field(QStringLiteral("wz_codeEdit"))->setFocus();
+}
+
+bool Tin_inForm::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, e);
+    const int key = static_cast<QKeyEvent*>(e)->key();
+    const bool forward = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down;
+    const bool back = key == Qt::Key_Up;
+    const QString name = watched->objectName();
+    if (key == Qt::Key_Escape) {
+        clearFields();
+        return true;
+    }
+    if (!forward && !back)
+        return QDialog::eventFilter(watched, e);
+    static const QStringList order{QStringLiteral("wz_codeEdit"), QStringLiteral("wz_numEdit"),
+                                   QStringLiteral("wz_priceEdit"), QStringLiteral("tax_rateEdit"),
+                                   QStringLiteral("remarkEdit")};
+    const int at = int(order.indexOf(name));
+    if (at < 0)
+        return QDialog::eventFilter(watched, e);
+    if (name == QLatin1String("wz_codeEdit") && forward) {
+        const QString code = field(name)->text().trimmed();
+        if (code.isEmpty())
+            seekGoods();
+        else {
+            if (field(QStringLiteral("wz_nameEdit"))->text().isEmpty())
+                showGoods(code);
+            field(QStringLiteral("wz_numEdit"))->setFocus();
+        }
+        return true;
+    }
+    if (forward && at >= 1 && at <= 3) {
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            bool ok = false;
+            value(field(name), &ok);
+            if (!ok && !field(name)->text().trimmed().isEmpty()) {
+                messages().inform(QStringLiteral("请输入数字"));
+                return true;
+            }
+            cacu1();
+        }
+        field(order[at + 1])->setFocus();
+        return true;
+    }
+    if (forward && name == QLatin1String("remarkEdit")) {
+        findChild<QPushButton*>(QStringLiteral("okBitBtn"))->setFocus();
+        return true;
+    }
+    if (back && at >= 1) {
+        field(order[at - 1])->setFocus();
+        return true;
+    }
+    return QDialog::eventFilter(watched, e);
+}
+
+} // namespace kolva

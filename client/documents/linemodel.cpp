@@ -1,0 +1,136 @@
+#include "linemodel.h"
+
+#include <QBrush>
+#include <QColor>
+
+namespace kolva {
+
+LineModel::LineModel(DocumentStore& store, QList<Column> columns, QObject* parent)
+    : QAbstractTableModel(parent), store_(store), columns_(std::move(columns)) {}
+
+int LineModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(lines_.size()); }
+
+int LineModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(columns_.size()); }
+
+QVariant LineModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= lines_.size())
+        return {};
+    const Column& c = columns_[index.column()];
+    const QVariant v = lines_[index.row()].values.value(c.name);
+    switch (role) {
+    case Qt::DisplayRole:
+        if (c.decimals >= 0 && !v.isNull())
+            return QString::number(v.toDouble(), 'f', c.decimals);
+        if (v.metaType().id() == QMetaType::Double)
+            return QString::number(v.toDouble(), 'g', 12);
+        return v;
+    case Qt::EditRole:
+        return v;
+    case Qt::TextAlignmentRole:
+        return v.metaType().id() == QMetaType::Double || c.decimals >= 0 ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                                                                          : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    case Qt::BackgroundRole:
+        return c.editable ? QVariant() : QVariant(QBrush(QColor(0xf6, 0xf6, 0xf2)));
+    default:
+        return {};
+    }
+}
+
+QVariant LineModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < columns_.size())
+        return columns_[section].title;
+    if (orientation == Qt::Vertical && role == Qt::DisplayRole)
+        return section + 1;
+    return {};
+}
+
+Qt::ItemFlags LineModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (index.isValid() && columns_[index.column()].editable)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool LineModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || !index.isValid() || !columns_[index.column()].editable)
+        return false;
+    bool ok = false;
+    const double v = value.toString().trimmed().toDouble(&ok);
+    if (!ok && !value.toString().trimmed().isEmpty())
+        return false;
+    DocLine& line = lines_[index.row()];
+    line.values[columns_[index.column()].name] = ok ? v : 0.0;
+    store_.recompute(line);
+    emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
+    emit amountsChanged();
+    return true;
+}
+
+void LineModel::setLines(QList<DocLine> lines) {
+    beginResetModel();
+    lines_ = std::move(lines);
+    for (DocLine& l : lines_) {
+        l.id = nextId_++;
+        store_.recompute(l);
+    }
+    endResetModel();
+    emit amountsChanged();
+}
+
+int LineModel::append(DocLine line) {
+    const int row = int(lines_.size());
+    beginInsertRows({}, row, row);
+    line.id = nextId_++;
+    store_.recompute(line);
+    lines_.append(std::move(line));
+    endInsertRows();
+    emit amountsChanged();
+    return row;
+}
+
+void LineModel::replace(int row, DocLine line) {
+    line.id = lines_[row].id;
+    store_.recompute(line);
+    lines_[row] = std::move(line);
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    emit amountsChanged();
+}
+
+void LineModel::removeAt(int row) {
+    if (row < 0 || row >= lines_.size())
+        return;
+    beginRemoveRows({}, row, row);
+    lines_.removeAt(row);
+    endRemoveRows();
+    emit amountsChanged();
+}
+
+int LineModel::rowOf(qint64 id) const {
+    for (int i = 0; i < lines_.size(); ++i)
+        if (lines_[i].id == id)
+            return i;
+    return -1;
+}
+
+bool LineModel::containsGoods(const QString& goods, qint64 exceptId) const {
+    for (const DocLine& l : lines_)
+        if (l.id != exceptId && l.goods() == goods)
+            return true;
+    return false;
+}
+
+QStringList LineModel::goodsCodes() const {
+    QStringList out;
+    for (const DocLine& l : lines_)
+        out << l.goods();
+    return out;
+}
+
+void LineModel::setRemark(int row, const QString& remark) {
+    if (row < 0 || row >= lines_.size())
+        return;
+    lines_[row].values[QStringLiteral("remark")] = remark;
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+} // namespace kolva

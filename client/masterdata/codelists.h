@@ -1,0 +1,150 @@
+#pragma once
+#include "codelistservice.h"
+
+#include <QDialog>
+
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QSqlTableModel;
+class QTableView;
+
+namespace kolva {
+
+namespace ui {
+class DbNavigator;
+}
+
+// A code list typed straight into a grid on the data module's table object. What differs between the
+// lists is the CodeListKind of the window class.
+class CodeListGridForm : public QDialog {
+    Q_OBJECT
+public:
+    const CodeListKind& kind() const { return kind_; }
+    QSqlTableModel* model() const { return model_; }
+    QTableView* gridView() const { return grid_; }
+
+    void addBitBtnClick();
+    void okBitBtnClick();
+    void deleteBitBtnClick();
+    void out_dataBitBtnClick();
+    void in_dataBitBtnClick();
+    void helpBitBtnClick();
+
+    // Closing drops what was typed but not confirmed.
+    void done(int result) override;
+
+protected:
+    CodeListGridForm(const QString& windowClass, QWidget* parent);
+
+private:
+    void FormActivate();
+    bool isNewRow(int row) const;
+    void dropBlankNewRows();
+    // Writes the pending rows in one transaction; a failure is reported and the rows stay in the grid.
+    bool submit();
+
+    const CodeListKind& kind_;
+    QSqlTableModel* model_;
+    QTableView* grid_;
+    ui::DbNavigator* navigator_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    QPushButton* ok_;
+    QPushButton* add_;
+    QPushButton* delete_;
+};
+
+class TunitsForm : public CodeListGridForm {
+    Q_OBJECT
+public:
+    explicit TunitsForm(QWidget* parent = nullptr) : CodeListGridForm(QStringLiteral("TunitsForm"), parent) {}
+};
+
+class TregionForm : public CodeListGridForm {
+    Q_OBJECT
+public:
+    explicit TregionForm(QWidget* parent = nullptr)
+        : CodeListGridForm(QStringLiteral("TregionForm"), parent) {}
+};
+
+class TsfkForm : public CodeListGridForm {
+    Q_OBJECT
+public:
+    explicit TsfkForm(QWidget* parent = nullptr) : CodeListGridForm(QStringLiteral("TsfkForm"), parent) {}
+};
+
+class TrmbForm : public CodeListGridForm {
+    Q_OBJECT
+public:
+    explicit TrmbForm(QWidget* parent = nullptr) : CodeListGridForm(QStringLiteral("TrmbForm"), parent) {}
+};
+
+class TbaseForm : public CodeListGridForm {
+    Q_OBJECT
+public:
+    explicit TbaseForm(QWidget* parent = nullptr) : CodeListGridForm(QStringLiteral("TbaseForm"), parent) {}
+};
+
+// A code list kept one row at a time in two boxes, with navigation buttons and a grid of every row.
+// The boxes are read-only until "增加".
+class CodeListRecordForm : public QDialog {
+    Q_OBJECT
+public:
+    const CodeListKind& kind() const { return kind_; }
+    QSqlTableModel* model() const { return model_; }
+    // The row the boxes show (-1: none) and whether they hold a new row.
+    int currentRow() const { return current_; }
+    bool adding() const { return adding_; }
+
+    void firstBitBtnClick();
+    void priorSpeedButtonClick();
+    void nextBitBtnClick();
+    void lastBitBtnClick();
+    void addBitBtnClick();
+    void okBitBtnClick();
+    void deleteBitBtnClick();
+    // Shows a row of the grid in the boxes (a click on the grid).
+    void DBGrid1CellClick(int row);
+
+protected:
+    CodeListRecordForm(const QString& windowClass, QWidget* parent);
+
+private:
+    void FormActivate();
+    void entryRightTest();
+    void setBoxesReadOnly(bool readOnly);
+    void clearBoxes();
+    void showRow(int row);
+    CodeListRow rowAt(int row) const;
+    int findRow(const CodeListRow& row) const;
+
+    const CodeListKind& kind_;
+    QSqlTableModel* model_;
+    QTableView* grid_;
+    QLineEdit* first_;
+    QLineEdit* second_;
+    QPushButton* ok_;
+    QPushButton* add_;
+    bool entry_ = false;
+    int current_ = -1;
+    bool adding_ = false;
+    bool syncing_ = false;
+};
+
+class TdepartmentForm : public CodeListRecordForm {
+    Q_OBJECT
+public:
+    explicit TdepartmentForm(QWidget* parent = nullptr)
+        : CodeListRecordForm(QStringLiteral("TdepartmentForm"), parent) {}
+};
+
+class TckForm : public CodeListRecordForm {
+    Q_OBJECT
+public:
+    explicit TckForm(QWidget* parent = nullptr) : CodeListRecordForm(QStringLiteral("TckForm"), parent) {}
+};
+
+// Registers the code-list, company, employee and help windows with the command table.
+void registerCodeListWindows();
+
+} // namespace kolva

@@ -1,0 +1,132 @@
+#include "goodscsv.h"
+#include "csv.h"
+#include "db.h"
+
+#include <QSqlError>
+
+namespace kolva::masterdata {
+
+QStringList cutFields(const QString& line, int n) {
+    QStringList out;
+    out.reserve(n);
+    qsizetype start = 0;
+    for (int i = 0; i < n; ++i) {
+        if (start > line.size()) {
+            out << QString();
+            continue;
+        }
+        if (i == n - 1) {
+            out << line.mid(start);
+            break;
+        }
+        const qsizetype comma = line.indexOf(QLatin1Char(','), start);
+        if (comma < 0) {
+            out << line.mid(start);
+            start = line.size() + 1;
+        } else {
+            out << line.mid(start, comma - start);
+            start = comma + 1;
+        }
+    }
+    return out;
+}
+
+QStringList readImportFile(const QString& path, const QString& headerWord) {
+    QStringList lines = csv::readLines(path);
+    if (lines.isEmpty() || !lines.first().contains(headerWord)) throw ImportFormatError();
+    return lines;
+}
+
+ImportResult importLines(const QStringList& lines, int n, const ImportProgress& progress,
+                         const std::function<bool(QStringList& fields)>& row) {
+    ImportResult result;
+    const int total = int(lines.size()) - 1;
+    for (int i = 1; i < lines.size(); ++i) {
+        if (progress && (i - 1) % 2000 == 0) progress(i - 1, total);
+        const QString& line = lines[i];
+        if (!line.contains(QLatin1Char(','))) {
+            if (!line.trimmed().isEmpty()) ++result.skipped;
+            continue;
+        }
+        QStringList fields = cutFields(line, n);
+        if (row(fields))
+            ++result.imported;
+        else
+            ++result.skipped;
+    }
+    if (progress) progress(total, total);
+    return result;
+}
+
+QSet<QString> storedValues(Db& db, const QString& table, const QString& column) {
+    QSet<QString> out;
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT %1 FROM %2").arg(checkedIdentifier(column), checkedIdentifier(table)));
+    while (q.next())
+        out.insert(q.value(0).toString());
+    return out;
+}
+
+int writeExport(const QString& path, const QStringList& titles, QSqlQuery& rows,
+                const std::function<QString(int column, const QVariant& value)>& format) {
+    QStringList lines{titles.join(QLatin1Char(','))};
+    while (rows.next()) {
+        QStringList values;
+        for (int i = 0; i < titles.size(); ++i)
+            values << format(i, rows.value(i));
+        lines << csv::join(values);
+    }
+    csv::writeLines(path, lines);
+    return int(lines.size()) - 1;
+}
+
+double importNumber(const QString& field, bool* ok) {
+    return csv::number(field, ok);
+}
+
+BatchInsert::BatchInsert(Db& db, const QString& table, const QStringList& columns, int rowsPerBatch)
+    : db_(db), table_(checkedIdentifier(table)), columns_(columns), rowsPerBatch_(rowsPerBatch) {
+    for (const QString& c : columns_)
+        checkedIdentifier(c);
+}
+
+QString BatchInsert::statement(int rows) const {
+    const QString one = QLatin1Char('(') +
+                        QStringList(columns_.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
+                        QLatin1Char(')');
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+        .arg(table_, columns_.join(QLatin1Char(',')), QStringList(rows, one).join(QLatin1Char(',')));
+}
+
+void BatchInsert::write(QSqlQuery& q, int rows) {
+    const int n = rows * int(columns_.size());
+    for (int i = 0; i < n; ++i)
+        q.bindValue(i, pending_.at(i));
+    if (!q.exec()) throw DbError(q.lastError().text().simplified(), q.lastQuery());
+}
+
+void BatchInsert::add(const QVariantList& row) {
+    pending_ += row;
+    if (++pendingRows_ < rowsPerBatch_) return;
+    if (!prepared_) {
+        full_ = QSqlQuery(db_.handle());
+        if (!full_.prepare(statement(rowsPerBatch_)))
+            throw DbError(full_.lastError().text().simplified(), full_.lastQuery());
+        prepared_ = true;
+    }
+    write(full_, pendingRows_);
+    pending_.clear();
+    pendingRows_ = 0;
+}
+
+void BatchInsert::flush() {
+    if (pendingRows_ == 0) return;
+    QSqlQuery tail(db_.handle());
+    if (!tail.prepare(statement(pendingRows_)))
+        throw DbError(tail.lastError().text().simplified(), tail.lastQuery());
+    write(tail, pendingRows_);
+    pending_.clear();
+    pendingRows_ = 0;
+}
+
+} // namespace kolva::masterdata

@@ -1,0 +1,217 @@
+#include "demodata.h"
+#include "db.h"
+#include "document.h"
+#include "errors.h"
+#include "grobals.h"
+#include "inkind.h"
+#include "pinyin.h"
+
+#include <QDate>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace kolva {
+
+namespace {
+
+struct Category {
+    const char* code;
+    const char* name;
+    const char* words; // title words, space separated
+};
+
+const Category kCategories[] = {
+    {"WX", "文学", "春天 故乡 远方 城南 雨巷 月光 河流 旧事 长夜 山谷 青春 岁月 星空 归途 花园"},
+    {"LS", "历史", "大唐 宋朝 明清 丝路 帝国 王朝 战国 三国 秦汉 史记 边疆 古都 变法 盛世 考古"},
+    {"SE", "少儿", "小熊 兔子 恐龙 宇宙 海洋 森林 魔法 童话 冒险 小猫 彩虹 汽车 太空 动物 故事"},
+    {"JF", "教辅", "语文 数学 英语 物理 化学 生物 地理 作文 阅读 口算 练习 真题 考点 复习 同步"},
+    {"KJ", "科技", "编程 算法 数据 网络 电子 机器 人工智能 芯片 物理学 天文 生命 医学 材料 能源 工程"},
+    {"YS", "艺术", "书法 绘画 摄影 音乐 设计 建筑 戏剧 电影 舞蹈 国画 油画 篆刻 陶瓷 园林 服饰"},
+    {"SK", "社科", "经济 管理 心理 哲学 法律 社会 教育 传播 文化 城市 乡村 家庭 思想 政治 伦理"},
+    {"SH", "生活", "家常菜 茶道 旅行 健身 养生 园艺 手工 烘焙 收纳 育儿 宠物 咖啡 瑜伽 阅读 理财"},
+};
+
+const char* const kTails[] = {"之歌", "简史", "故事", "研究", "入门", "精讲", "笔记", "手册", "全集", "图鉴",
+                              "散文集", "小说选", "讲义", "百问", "新编", "概论", "漫谈", "指南", "三十讲", "图解"};
+
+const char* const kSurnames = "王李张刘陈杨黄赵吴周徐孙马朱胡郭何高林罗郑梁谢宋唐许韩冯邓曹彭曾肖田董袁潘";
+const char* const kGiven = "建国华明伟芳敏静丽强磊军洋勇艳杰娟涛超秀英霞平刚桂兰晓红志文海燕玉梅立新宁";
+
+const char* const kPublishers[] = {
+    "人民文学出版社", "中华书局", "商务印书馆", "生活·读书·新知三联书店", "作家出版社", "译林出版社",
+    "人民教育出版社", "科学出版社", "中信出版社", "北京大学出版社", "清华大学出版社", "上海译文出版社",
+    "浙江少年儿童出版社", "接力出版社", "外语教学与研究出版社", "机械工业出版社", "电子工业出版社",
+    "上海古籍出版社", "湖南文艺出版社", "长江文艺出版社", "广西师范大学出版社", "中国青年出版社"};
+
+const char* const kCustomers[] = {
+    "第一中学图书馆", "实验小学", "市图书馆", "师范学院图书馆", "育才中学", "新城区文化馆", "科技职业学院",
+    "光明小学", "区少年宫", "外国语学校", "第二中学", "理工大学图书馆", "阳光幼儿园", "市档案馆",
+    "红星机械厂工会", "博雅培训学校"};
+
+const char* const kRegions[] = {"华东", "华北", "华南", "华中", "西南", "西北", "东北"};
+
+QString isbn(QRandomGenerator& rng) {
+    QString digits = QStringLiteral("9787");
+    for (int i = 0; i < 8; ++i)
+        digits += QChar('0' + int(rng.bounded(10)));
+    int sum = 0;
+    for (int i = 0; i < 12; ++i)
+        sum += (digits[i].unicode() - '0') * (i % 2 ? 3 : 1);
+    return digits + QChar('0' + (10 - sum % 10) % 10);
+}
+
+QString personName(QRandomGenerator& rng) {
+    const QString s = QString::fromUtf8(kSurnames), g = QString::fromUtf8(kGiven);
+    QString n = s.at(rng.bounded(int(s.size())));
+    n += g.at(rng.bounded(int(g.size())));
+    if (rng.bounded(2))
+        n += g.at(rng.bounded(int(g.size())));
+    return n;
+}
+
+void exec(Db& db, const char* sql, const QVariantList& params = {}) { db.exec(QString::fromUtf8(sql), params); }
+
+} // namespace
+
+void fillDemoData(Db& db, const DemoSizes& sizes, const std::function<void(int, int)>& progress) {
+    if (db.scalar(QStringLiteral("SELECT count(*) FROM wzdm")).toInt() > 0)
+        throw Error(QStringLiteral("数据库里已经有图书资料,不能再生成演示数据"));
+    QRandomGenerator rng(20261214);
+    const QStringList stores{QStringLiteral("总仓"), QStringLiteral("门市仓"), QStringLiteral("二号库")};
+    QStringList buyers;
+    {
+        Db::Transaction tx(db);
+        for (const char* u : {"本", "册", "套", "盒"})
+            exec(db, "INSERT INTO units (units) VALUES (?)", {QString::fromUtf8(u)});
+        exec(db, "DELETE FROM mycompany");
+        exec(db, "INSERT INTO mycompany (unitname, tel, fax, address, email, unitnet, bankname, bankcode, taxcode, post) "
+                 "VALUES ('新华路书店', '0571-87654321', '0571-87654322', '杭州市新华路88号', 'shop@xinhualu.example', "
+                 "'www.xinhualu.example', '工商银行新华路支行', '1202020309000012345', '91330100MA2XXXXXX1', '310000')");
+        if (db.scalar(QStringLiteral("SELECT count(*) FROM userunit")).toInt() == 0)
+            exec(db, "INSERT INTO userunit (userunit, superuser) VALUES ('新华路书店', '超级用户')");
+        else
+            exec(db, "UPDATE userunit SET userunit = '新华路书店'");
+        for (const auto& [d, s] : {std::pair{"采购部", "CG"}, {"门市部", "MS"}, {"批发部", "PF"}, {"财务部", "CW"}, {"仓储部", "CC"}})
+            exec(db, "INSERT INTO department (department, short) VALUES (?, ?)", {QString::fromUtf8(d), QString::fromUtf8(s)});
+        for (const char* r : kRegions)
+            exec(db, "INSERT INTO region (region) VALUES (?)", {QString::fromUtf8(r)});
+        for (const auto& [n, p] : {std::pair{"总仓", "城东物流园3号库"}, {"门市仓", "新华路门市二楼"}, {"二号库", "城西仓储中心"}})
+            exec(db, "INSERT INTO ck (storename, storeplace) VALUES (?, ?)", {QString::fromUtf8(n), QString::fromUtf8(p)});
+        for (const auto& [n, b, c] : {std::tuple{"现金", "现金", ""}, {"银行转账", "工商银行", "1202020309000012345"},
+                                      {"支票", "工商银行", "1202020309000012345"}})
+            exec(db, "INSERT INTO sfk (sfk_name, bank_name, bank_code) VALUES (?, ?, ?)",
+                 {QString::fromUtf8(n), QString::fromUtf8(b), QString::fromUtf8(c)});
+        exec(db, "INSERT INTO rmb (name1, rate1) VALUES ('人民币', 1), ('美元', 7.1), ('港币', 0.91)");
+        exec(db, "INSERT INTO base (experience, dutycall, area, fp_type, fk_type) VALUES "
+                 "('本科', '经理', '城区', '普通发票', '现金'), ('大专', '主管', '郊县', '增值税发票', '转账'), "
+                 "('高中', '职员', '外地', '', '支票')");
+        const QStringList departments{QStringLiteral("采购部"), QStringLiteral("门市部"), QStringLiteral("批发部"),
+                                      QStringLiteral("财务部"), QStringLiteral("仓储部")};
+        for (int i = 0; i < 12; ++i) {
+            const QString name = personName(rng);
+            const QString dept = departments[i % departments.size()];
+            if (dept == QLatin1String("采购部"))
+                buyers << name;
+            exec(db, "INSERT INTO name (code, name, sex, department, duty, tel, empowers) VALUES (?, ?, ?, ?, ?, ?, ?)",
+                 {QStringLiteral("%1").arg(i + 1, 3, 10, QChar('0')), name, i % 2 ? QStringLiteral("女") : QStringLiteral("男"),
+                  dept, i < 5 ? QStringLiteral("主管") : QStringLiteral("职员"),
+                  QStringLiteral("138%1").arg(rng.bounded(10000000, 99999999)), QStringLiteral("是")});
+        }
+        int p = 0;
+        for (const char* pub : kPublishers) {
+            const QString name = QString::fromUtf8(pub);
+            exec(db, "INSERT INTO gfdm (code, unitname, short, name, tel, address, region, bankname) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                 {QStringLiteral("C%1").arg(++p, 5, 10, QChar('0')), name, TpinyinForm::MakeSpellCode(name, 0), name,
+                  QStringLiteral("010-6%1").arg(rng.bounded(1000000, 9999999)), QStringLiteral("北京市"),
+                  QString::fromUtf8(kRegions[p % 7]), QStringLiteral("建设银行")});
+        }
+        int c = 0;
+        for (const char* cust : kCustomers) {
+            const QString name = QString::fromUtf8(cust);
+            exec(db, "INSERT INTO xfdm (code, unitname, short, name, region, card_rate) VALUES (?, ?, ?, ?, ?, 100)",
+                 {QStringLiteral("C%1").arg(++c, 5, 10, QChar('0')), name, TpinyinForm::MakeSpellCode(name, 0), name,
+                  QString::fromUtf8(kRegions[c % 7])});
+        }
+        for (const Category& cat : kCategories)
+            exec(db, "INSERT INTO wzdml (code, name, short, unit) VALUES (?, ?, ?, '本')",
+                 {QString::fromUtf8(cat.code), QString::fromUtf8(cat.name), TpinyinForm::MakeSpellCode(QString::fromUtf8(cat.name), 0)});
+        QHash<QString, int> counters;
+        for (int b = 0; b < sizes.books; ++b) {
+            const Category& cat = kCategories[rng.bounded(int(std::size(kCategories)))];
+            const QStringList words = QString::fromUtf8(cat.words).split(QLatin1Char(' '));
+            const QString title = words[rng.bounded(int(words.size()))] + QString::fromUtf8(kTails[rng.bounded(int(std::size(kTails)))]);
+            const QString code = QString::fromUtf8(cat.code) + QStringLiteral("-%1").arg(++counters[QString::fromUtf8(cat.code)], 5, 10, QChar('0'));
+            const double price = double(rng.bounded(80, 1280)) / 10.0 + 0.0;
+            const double rateIn = 55 + rng.bounded(6) * 5;
+            exec(db, "INSERT INTO wzdm (code, name, type, short, shape, units, ck_inprice, ck_show, alarm_point, "
+                     "alarm_point_hight, rate_in, rate_show, txm_code, all_price, auther, hw_code, produce_ph) "
+                     "VALUES (?, ?, ?, ?, ?, '本', ?, ?, 5, 200, ?, ?, ?, ?, ?, ?, ?)",
+                 {code, title, QString::fromUtf8(cat.name), TpinyinForm::MakeSpellCode(title, 0),
+                  rng.bounded(3) ? QStringLiteral("16开") : QStringLiteral("32开"), double(qRound(price * rateIn)) / 100.0,
+                  price, rateIn, 100.0 - rng.bounded(3) * 5, isbn(rng), price, personName(rng),
+                  QStringLiteral("%1-%2").arg(QChar('A' + rng.bounded(6))).arg(rng.bounded(1, 40), 2, 10, QChar('0')),
+                  QString::fromUtf8(kPublishers[rng.bounded(int(std::size(kPublishers)))])});
+        }
+        tx.commit();
+    }
+    if (buyers.isEmpty())
+        buyers << QStringLiteral("李建国");
+
+    // Stock-in documents over the past days, through the document service.
+    QStringList goods;
+    QHash<QString, QPair<double, double>> prices;
+    {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT code, all_price, rate_in FROM wzdm ORDER BY code"));
+        while (q.next()) {
+            goods << q.value(0).toString();
+            prices.insert(q.value(0).toString(), {q.value(1).toDouble(), q.value(2).toDouble()});
+        }
+    }
+    DocumentStore store(db, inKind());
+    const QDate today = QDate::currentDate();
+    const int total = sizes.days * sizes.documentsPerDay;
+    int done = 0;
+    for (int d = sizes.days; d >= 1; --d) {
+        const QDate day = today.addDays(-d);
+        for (int k = 1; k <= sizes.documentsPerDay; ++k) {
+            const QString number = QStringLiteral("CG-") + day.toString(QStringLiteral("yyMMdd")) +
+                                   QStringLiteral("%1").arg(k, 4, 10, QChar('0'));
+            QList<DocLine> lines;
+            QSet<QString> used;
+            const int n = 3 + int(rng.bounded(std::max(1, sizes.maxLines - 2)));
+            for (int i = 0; i < n && !goods.isEmpty(); ++i) {
+                const QString g = goods[rng.bounded(int(goods.size()))];
+                if (used.contains(g))
+                    continue;
+                used.insert(g);
+                DocLine l;
+                l.values = {{QStringLiteral("code"), number},
+                            {QStringLiteral("wz_code"), g},
+                            {QStringLiteral("wz_num"), double(5 + rng.bounded(96))},
+                            {QStringLiteral("wz_price"), prices.value(g).first},
+                            {QStringLiteral("tax_rate"), prices.value(g).second},
+                            {QStringLiteral("remark"), QString()}};
+                lines << l;
+            }
+            const QVariantMap header{{QStringLiteral("code"), number},
+                                     {QStringLiteral("date1"), day},
+                                     {QStringLiteral("input_date"), day},
+                                     {QStringLiteral("name1"), buyers[rng.bounded(int(buyers.size()))]},
+                                     {QStringLiteral("input_name"), QStringLiteral("超级用户")},
+                                     {QStringLiteral("store"), stores[rng.bounded(10) < 7 ? 0 : int(rng.bounded(3))]},
+                                     {QStringLiteral("gfdm"), QStringLiteral("C%1").arg(1 + rng.bounded(int(std::size(kPublishers))), 5, 10, QChar('0'))},
+                                     {QStringLiteral("explain"), QString()},
+                                     {QStringLiteral("department"), QStringLiteral("采购部")},
+                                     {QStringLiteral("buy1_code"), QString()}};
+            const QStringList refused = store.save(header, lines);
+            if (!refused.isEmpty())
+                throw Error(refused.join(QLatin1Char(' ')));
+            if (progress)
+                progress(++done, total);
+        }
+    }
+}
+
+} // namespace kolva

@@ -1,0 +1,349 @@
+#include "commands.h"
+#include "db.h"
+#include "handoff.h"
+#include "inform.h"
+#include "lineedit.h"
+#include "linemodel.h"
+#include "messageservice.h"
+#include "tdm1.h"
+#include "testdb.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QApplication>
+#include <QDialog>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+using namespace kolva;
+
+namespace {
+// Pickers that answer through code.txt as the real ones do.
+QStringList nextPick;
+void registerPicker(const QString& windowClass) {
+    registerWindow(windowClass, [](QWidget* p) {
+        handoff::writeLines("code.txt", nextPick);
+        auto* d = new QDialog(p);
+        QTimer::singleShot(0, d, &QDialog::accept);
+        return d;
+    });
+}
+
+QString pdfText(const QString& pdf) {
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    p.waitForFinished();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+} // namespace
+
+class TestInForm : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::TestDb> t;
+    std::unique_ptr<Tdm1> dm;
+    std::unique_ptr<ui::MessageRecorder> rec;
+
+    Db& db() { return t->db(); }
+    template <class T> static T* child(QObject& w, const char* name) {
+        T* c = w.findChild<T*>(name);
+        if (!c)
+            qFatal("no control %s", name);
+        return c;
+    }
+    static void fillHeader(TinForm& w, const QString& department = "采购部") {
+        child<QComboBox>(w, "departmentBox")->setCurrentText(department);
+        emit child<QComboBox>(w, "departmentBox")->textActivated(department);
+        child<QComboBox>(w, "name1Box")->setCurrentText("李建国");
+        w.setSupplier("C00001");
+        child<QComboBox>(w, "storeBox")->setCurrentText("总仓");
+    }
+    double stock(const QString& goods) {
+        return db().number("SELECT num FROM kc_name_all WHERE code1 = ? AND store = '总仓'", {goods});
+    }
+
+private slots:
+    void initTestCase_data() { test::addEngines(); }
+    void initTestCase() {
+        registerPicker("TwzdmselForm3");
+        registerPicker("TgfdmselForm");
+    }
+
+    void init() {
+        QFETCH_GLOBAL(QString, engine);
+        t = std::make_unique<test::TestDb>(engine);
+        t->createSchema();
+        for (const char* sql :
+             {"INSERT INTO units (units) VALUES ('本')", "INSERT INTO mycompany (unitname, address, tel) VALUES ('新华路书店', '新华路8号', '12345678')",
+              "INSERT INTO userunit (userunit, superuser) VALUES ('新华路书店', '超级用户')",
+              "INSERT INTO department (department, short) VALUES ('采购部', 'cg'), ('门市部', '')",
+              "INSERT INTO region (region) VALUES ('华东')", "INSERT INTO ck (storename) VALUES ('总仓')",
+              "INSERT INTO wzdml (code, name) VALUES ('A', '文学')",
+              "INSERT INTO wzdm (code, name, shape, units, all_price, rate_in, ck_inprice, txm_code) VALUES "
+              "('A-00001', '围城', '32开', '本', 29.8, 80, 20, '9787020024759'), ('A-00002', '边城', '16开', '册', 18, 75, 12, '')",
+              "INSERT INTO gfdm (code, unitname) VALUES ('C00001', '人民文学出版社')",
+              "INSERT INTO xfdm (code, unitname) VALUES ('C00001', '客户')",
+              "INSERT INTO name (code, name, department, empowers) VALUES ('001', '李建国', '采购部', '是')",
+              "INSERT INTO sfk (sfk_name) VALUES ('现金')", "INSERT INTO rmb (name1, rate1) VALUES ('人民币', 1)",
+              "INSERT INTO base (experience) VALUES ('本科')"})
+            t->db().exec(sql);
+        dm = std::make_unique<Tdm1>();
+        dm->attach(t->connect());
+        rec = std::make_unique<ui::MessageRecorder>();
+        handoff::writeLine("name.txt", "超级用户");
+    }
+    void cleanup() {
+        rec.reset();
+        dm.reset();
+        t.reset();
+    }
+
+    void anEmptyDayStartsANewDocument() {
+        TinForm w;
+        QCOMPARE(w.windowTitle(), QString("进仓-Orvik图书进销存"));
+        QCOMPARE(w.lines()->rowCount(), 1);
+        QCOMPARE(w.number(), QString());
+        QVERIFY(w.editable());
+        QVERIFY(child<QPushButton>(w, "okBitBtn")->isEnabled());
+        fillHeader(w);
+        QCOMPARE(w.number(), QDate::currentDate().toString("'CG-'yyMMdd") + "0001");
+        emit child<QComboBox>(w, "departmentBox")->textActivated("门市部");
+        QCOMPARE(w.number(), QDate::currentDate().toString("yyMMdd") + "0001");
+        QCOMPARE(rec->texts(), QStringList());
+    }
+
+    void browseOnlyOperator() {
+        handoff::writeLine("name.txt", "李建国");
+        db().exec("INSERT INTO empowers (code, name, menu1, menu2, empowers) VALUES ('001', '李建国', 'in', 'in', '查询')");
+        TinForm w;
+        QVERIFY(!w.editable());
+        w.appendBitBtnClick();
+        QVERIFY(!w.editable());
+        QVERIFY(!child<QPushButton>(w, "okBitBtn")->isEnabled());
+    }
+
+    void enteringAndSaving() {
+        TinForm w;
+        fillHeader(w);
+        // A barcode fills the blank line with the goods at its list price and purchase discount.
+        child<QLineEdit>(w, "txm_codeEdit")->setText("9787020024759");
+        QCOMPARE(w.lines()->rowCount(), 1);
+        QCOMPARE(w.lines()->at(0).goods(), QString("A-00001"));
+        QCOMPARE(w.lines()->at(0).values.value("wz_price").toDouble(), 29.8);
+        QCOMPARE(child<QLineEdit>(w, "txm_codeEdit")->text(), QString());
+        QVERIFY(w.lines()->setData(w.lines()->index(0, 3), "10", Qt::EditRole));
+        QCOMPARE(child<QLineEdit>(w, "All_MoneyEdit")->text(), QString("238.40"));
+        QCOMPARE(child<QLineEdit>(w, "all_money1Edit")->text(), QString("298.00"));
+
+        // Picking goods: a goods item already in the document is refused by name.
+        nextPick = {"A-00002", "A-00001"};
+        w.setCurrentRow(0);
+        w.pickGoods();
+        QCOMPARE(w.lines()->rowCount(), 2);
+        QCOMPARE(rec->texts(), QStringList{"A-00001数据重复,不能存盘"});
+        rec->clear();
+        QCOMPARE(w.lines()->at(1).values.value("wz_price").toDouble(), 12.0); // 进价转入
+        QVERIFY(w.lines()->setData(w.lines()->index(1, 3), "0", Qt::EditRole));
+
+        // A remark longer than 30 bytes is refused.
+        w.setCurrentRow(0);
+        child<QLineEdit>(w, "remarksEdit")->setText(QString(16, QChar(u'书')));
+        QCOMPARE(rec->texts(), QStringList{"备注太长"});
+        rec->clear();
+        child<QLineEdit>(w, "remarksEdit")->setText("封面破损");
+        QCOMPARE(w.lines()->at(0).values.value("remark").toString(), QString("封面破损"));
+
+        const QString number = w.number();
+        w.okBitBtnClick();
+        QCOMPARE(rec->texts(), QStringList());
+        QCOMPARE(stock("A-00001"), 10.0);
+        // The line of quantity 0 stays out of the stored document and the stock.
+        QCOMPARE(db().scalar("SELECT count(*) FROM in_all WHERE code = ?", {number}).toInt(), 1);
+        QCOMPARE(db().scalar("SELECT count(*) FROM kc_name_all WHERE code1 = 'A-00002'").toInt(), 0);
+        QCOMPARE(db().scalar("SELECT remark FROM in_all").toString(), QString("封面破损"));
+        QCOMPARE(db().scalar("SELECT gfdm FROM in_name").toString(), QString("C00001"));
+        QVERIFY(!w.editable());
+        QCOMPARE(w.number(), QDate::currentDate().toString("'CG-'yyMMdd") + "0002");
+
+        // A second document under the same number is refused and changes nothing.
+        w.appendBitBtnClick();
+        fillHeader(w);
+        w.setNumber(number);
+        w.addBitBtnClick();
+        child<QLineEdit>(w, "txm_codeEdit")->setText("A-00001");
+        QVERIFY(w.lines()->setData(w.lines()->index(0, 3), "5", Qt::EditRole));
+        w.okBitBtnClick();
+        QCOMPARE(rec->texts(), QStringList{"此进仓单号已经存在，不能存盘"});
+        QCOMPARE(stock("A-00001"), 10.0);
+        QCOMPARE(w.lines()->rowCount(), 1); // the window keeps its lines
+    }
+
+    void checksInTheWindow() {
+        TinForm w;
+        w.setSupplier("C00001");
+        child<QComboBox>(w, "name1Box")->setCurrentText("李建国");
+        child<QComboBox>(w, "storeBox")->setCurrentText("总仓");
+        w.setNumber("123");
+        child<QLineEdit>(w, "txm_codeEdit")->setText("A-00001");
+        w.okBitBtnClick();
+        QCOMPARE(rec->texts(), (QStringList{"采购部门空，不能存盘", "进仓单号长度必须大于4位"}));
+        QCOMPARE(db().scalar("SELECT count(*) FROM in_name").toInt(), 0);
+    }
+
+    void navigatingADay() {
+        const QDate today = QDate::currentDate();
+        for (const char* n : {"CG-0001", "CG-0002"}) {
+            db().exec("INSERT INTO in_name (code, date1, department, name1, gfdm, store) VALUES (?, ?, '采购部', '李建国', 'C00001', '总仓')",
+                      {n, today});
+            db().exec("INSERT INTO in_all (code, date1, wz_code, wz_num, wz_price, tax_rate) VALUES (?, ?, 'A-00001', 2, 10, 100)",
+                      {n, today});
+        }
+        TinForm w;
+        QCOMPARE(w.number(), QString("CG-0001"));
+        QVERIFY(!w.editable());
+        QCOMPARE(w.lines()->at(0).values.value("wz_name").toString(), QString("围城"));
+        QCOMPARE(child<QLineEdit>(w, "gfmcEdit")->text(), QString("人民文学出版社"));
+        w.priorSpeedButtonClick();
+        QCOMPARE(rec->texts(), QStringList{"这是第一张单"});
+        w.nextBitBtnClick();
+        QCOMPARE(w.number(), QString("CG-0002"));
+        w.nextBitBtnClick();
+        QCOMPARE(rec->texts(), (QStringList{"这是第一张单", "这是最后一张单"}));
+        QCOMPARE(w.number(), QString("CG-0002"));
+        w.firstBitBtnClick();
+        QCOMPARE(w.number(), QString("CG-0001"));
+        w.setNumber("NOPE-0001");
+        w.findBitBtnClick();
+        QCOMPARE(rec->last(), QString("没有你要查找的进货单"));
+        QCOMPARE(w.lines()->rowCount(), 0);
+        // Another day without documents.
+        rec->clear();
+        child<QDateEdit>(w, "DateTimePicker1")->setDate(today.addDays(-3));
+        QVERIFY(w.editable());
+        w.nextBitBtnClick();
+        QCOMPARE(rec->texts(), QStringList{"没有进仓单"});
+    }
+
+    void lineEditDialog() {
+        TinForm w;
+        fillHeader(w);
+        Tin_inForm d(w);
+        d.showGoods("A-00002");
+        QCOMPARE(d.field("wz_nameEdit")->text(), QString("边城"));
+        QCOMPARE(d.field("wz_priceEdit")->text(), QString("12"));
+        d.field("wz_numEdit")->setText("3");
+        QCOMPARE(d.field("all_moneyEdit")->text(), QString("36.00"));
+        d.findChild<QComboBox*>("cacu_typeBox")->setCurrentText("实洋算折扣");
+        d.field("wz_priceEdit")->setText("10");
+        d.field("wz_numEdit")->setText("10");
+        d.field("all_moneyEdit")->setText("90");
+        QCOMPARE(d.field("tax_rateEdit")->text(), QString("90"));
+        d.field("wz_numEdit")->setText("0");
+        QCOMPARE(d.field("tax_rateEdit")->text(), QString("0"));
+        d.field("wz_numEdit")->setText("x");
+        QCOMPARE(rec->texts(), QStringList{"请输入数字"});
+        d.field("wz_numEdit")->setText("10");
+        d.okBitBtnClick();
+        QCOMPARE(w.lines()->rowCount(), 1); // the blank line took it
+        QCOMPARE(w.lines()->at(0).values.value("all_money").toDouble(), 90.0);
+        // The same goods again is refused.
+        d.showGoods("A-00002");
+        d.field("wz_numEdit")->setText("1");
+        d.okBitBtnClick();
+        QCOMPARE(rec->last(), QString("商品重复,不能存盘"));
+        QCOMPARE(w.lines()->rowCount(), 1);
+    }
+
+    void csvAndPrint() {
+        TinForm w;
+        fillHeader(w);
+        child<QLineEdit>(w, "txm_codeEdit")->setText("A-00001");
+        QVERIFY(w.lines()->setData(w.lines()->index(0, 3), "12", Qt::EditRole));
+        w.addBitBtnClick();
+        child<QLineEdit>(w, "txm_codeEdit")->setText("A-00002");
+        QVERIFY(w.lines()->setData(w.lines()->index(1, 3), "3", Qt::EditRole));
+
+        const QString csv = t->dir() + "/doc.csv";
+        rec->fileAnswers = {csv};
+        w.exportLines();
+        QCOMPARE(rec->last(), QString("数据导出完毕"));
+        TinForm other;
+        fillHeader(other);
+        rec->fileAnswers = {csv};
+        other.importLines();
+        QCOMPARE(rec->last(), QString("数据导入完毕"));
+        QCOMPARE(other.lines()->rowCount(), 2);
+        QCOMPARE(other.lines()->at(1).values.value("wz_num").toDouble(), 3.0);
+        QCOMPARE(child<QLineEdit>(other, "All_MoneyEdit")->text(), child<QLineEdit>(w, "All_MoneyEdit")->text());
+
+        // Printing a new document saves it first, then writes the pages.
+        rec->clear();
+        const QString pdf = t->dir() + "/in.pdf";
+        w.print("a4", pdf);
+        QCOMPARE(rec->texts(), QStringList());
+        QVERIFY(!w.editable());
+        QCOMPARE(stock("A-00001"), 12.0);
+        const QString text = pdfText(pdf);
+        QVERIFY2(text.contains("新华路书店进仓单"), qPrintable(text));
+        QVERIFY(text.contains("人民文学出版社"));
+        QVERIFY(text.contains("￥326.58元")); // 12 x 29.80 x 80% + 3 x 18.00 x 75%
+        QVERIFY(text.contains("叁百贰拾陆元伍角捌分"));
+        QVERIFY(text.contains("页码 1"));
+        QVERIFY(text.contains("围城"));
+    }
+
+    void purchaseOrderImport() {
+        db().exec("INSERT INTO buy1_name (code, gfdm, status) VALUES ('PO-0001', 'C00001', '未交货'), "
+                  "('PO-0002', 'C00001', '已交货'), ('PO-0003', 'C00002', NULL), ('PO-0004', 'C00001', NULL)");
+        db().exec("INSERT INTO buy1_all (code, wz_code, wz_num, wz_price, tax_rate, remark) VALUES "
+                  "('PO-0001', 'A-00001', 6, 29.8, 70, '首批'), ('PO-0001', 'A-00002', 4, 18, 75, '')");
+        TinForm w;
+        fillHeader(w);
+        auto* box = child<QComboBox>(w, "buy1_codeBox");
+        QFocusEvent in(QEvent::FocusIn);
+        QApplication::sendEvent(box, &in);
+        QStringList offered;
+        for (int i = 0; i < box->count(); ++i)
+            offered << box->itemText(i);
+        QCOMPARE(offered, (QStringList{"PO-0001", "PO-0004"})); // this supplier's orders not yet delivered
+        box->setCurrentIndex(0);
+        w.takePurchaseOrder("PO-0001");
+        QCOMPARE(w.lines()->rowCount(), 2);
+        QCOMPARE(w.lines()->at(0).values.value("wz_name").toString(), QString("围城"));
+        QCOMPARE(w.lines()->at(0).values.value("all_money").toDouble(), 125.16);
+        w.okBitBtnClick();
+        QCOMPARE(rec->texts(), QStringList());
+        QCOMPARE(db().scalar("SELECT buy1_code FROM in_name").toString(), QString("PO-0001"));
+        QCOMPARE(stock("A-00002"), 4.0);
+    }
+
+    void aFailedSaveKeepsTheWindow() {
+        QFETCH_GLOBAL(QString, engine);
+        if (engine == "postgres") {
+            db().exec("CREATE FUNCTION refuse_stock() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'refused'; END $$ "
+                      "LANGUAGE plpgsql");
+            db().exec("CREATE TRIGGER refuse BEFORE INSERT ON kc_name_all FOR EACH ROW EXECUTE FUNCTION refuse_stock()");
+        } else {
+            db().exec("CREATE TRIGGER refuse BEFORE INSERT ON kc_name_all BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        }
+        TinForm w;
+        fillHeader(w);
+        child<QLineEdit>(w, "txm_codeEdit")->setText("A-00001");
+        QVERIFY(w.lines()->setData(w.lines()->index(0, 3), "4", Qt::EditRole));
+        w.okBitBtnClick();
+        QCOMPARE(rec->texts(), QStringList{"数据库出错,恢复原来数据库"});
+        QCOMPARE(db().scalar("SELECT count(*) FROM in_name").toInt(), 0);
+        QCOMPARE(db().scalar("SELECT count(*) FROM in_all").toInt(), 0);
+        QVERIFY(w.editable());
+        QCOMPARE(w.lines()->rowCount(), 1);
+        QCOMPARE(w.lines()->at(0).num(), 4.0);
+    }
+};
+
+QTEST_MAIN(TestInForm)
+#include "tst_inform.moc"

@@ -1,0 +1,82 @@
+#include "db.h"
+#include "gbk.h"
+#include "testdb.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+using namespace kolva;
+
+class TestKolvactlIn : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::TestDb> t;
+
+    test::Run kolvactl(const QStringList& args) { return test::runProgram(KOLVACTL_BIN, args, *t); }
+    QString writeLines(const QString& body) {
+        const QString path = t->dir() + "/lines.csv";
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(gbk::encode("书号,图书名称,图书规格,计量单位,单价,数量,码洋,税率(％),实洋,备注\r\n" + body));
+        return path;
+    }
+
+private slots:
+    void initTestCase_data() { test::addEngines(); }
+    void init() {
+        QFETCH_GLOBAL(QString, engine);
+        t = std::make_unique<test::TestDb>(engine);
+    }
+    void cleanup() { t.reset(); }
+
+    void importAndPrint() {
+        test::Run r = kolvactl({"demo-data", "--books", "40", "--days", "2", "--documents-per-day", "1"});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(t->db().scalar("SELECT count(*) FROM in_name").toInt(), 2);
+        QVERIFY(kolvactl({"demo-data"}).code != 0); // only into an empty database
+
+        const QString goods = t->db().scalar("SELECT min(code) FROM wzdm").toString();
+        const QString file = writeLines(goods + ",x,,本,20,6,,75,,到货\r\n");
+        const QStringList header{"--department", "采购部", "--purchaser", "李建国", "--supplier", "C00002",
+                                 "--store", "总仓", "--date", "2026-12-01", "--operator", "脚本"};
+        r = kolvactl(QStringList{"import-document", "in", file, "--number", "CG-2612010009"} + header);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(r.out, QString("saved: CG-2612010009\n"));
+        QCOMPARE(t->db().number("SELECT all_money FROM in_name WHERE code = 'CG-2612010009'"), 90.0);
+        QCOMPARE(t->db().scalar("SELECT input_name FROM in_name WHERE code = 'CG-2612010009'").toString(), QString("脚本"));
+
+        // Refusals carry the window's texts and leave the database as it was.
+        const double stock = t->db().number("SELECT sum(num) FROM kc_name_all");
+        r = kolvactl(QStringList{"import-document", "in", file, "--number", "CG-2612010009"} + header);
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.err, QString("kolvactl: 此进仓单号已经存在，不能存盘\n"));
+        r = kolvactl({"import-document", "in", file, "--number", "123", "--purchaser", "李建国", "--supplier", "C00002",
+                      "--store", "总仓"});
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.err, QString("kolvactl: 采购部门空，不能存盘\nkolvactl: 进仓单号长度必须大于4位\n"));
+        r = kolvactl(QStringList{"import-document", "in", file, "--number", "CG-2612010010", "--supplier", "C99999"} +
+                     header.mid(6));
+        QCOMPARE(r.code, 1);
+        QVERIFY(r.err.contains("供应商代码不存在: C99999"));
+        r = kolvactl(QStringList{"import-document", "in", writeLines("Z-404,x,,,1,1\r\n"), "--number", "CG-2612010011"} + header);
+        QCOMPARE(r.code, 1);
+        QVERIFY(r.err.contains("图书代码不存在: Z-404"));
+        QCOMPARE(t->db().number("SELECT sum(num) FROM kc_name_all"), stock);
+
+        const QString pdf = t->dir() + "/doc.pdf";
+        r = kolvactl({"print-document", "in", "CG-2612010009", "--format", "24x9", "--pdf", pdf});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QProcess text;
+        text.start("pdftotext", {"-layout", pdf, "-"});
+        text.waitForFinished();
+        const QString pages = QString::fromUtf8(text.readAllStandardOutput());
+        QVERIFY(pages.contains("CG-2612010009"));
+        QVERIFY(pages.contains("玖拾零元零角零分"));
+        QVERIFY(pages.contains("页码 1"));
+        QVERIFY(kolvactl({"print-document", "in", "NOPE-0001", "--pdf", pdf}).code != 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestKolvactlIn)
+#include "tst_kolvactl_in.moc"
