@@ -63,6 +63,14 @@ QStringList MessageRecorder::texts() const {
     return out;
 }
 
+QStringList MessageRecorder::said() const {
+    QStringList out;
+    for (const Shown& s : shown)
+        if (s.kind == QLatin1String("inform") || s.kind == QLatin1String("confirm") || s.kind == QLatin1String("warn"))
+            out << s.text;
+    return out;
+}
+
 void MessageRecorder::inform(const QString& text, const QString& caption) {
     shown.append({QStringLiteral("inform"), text, caption});
 }

@@ -53,6 +53,8 @@ public:
     QStringList fileAnswers;
 
     QStringList texts() const;
+    // The texts of message boxes and questions (file dialogs left out).
+    QStringList said() const;
     QString last() const { return shown.isEmpty() ? QString() : shown.last().text; }
     void clear() { shown.clear(); }
 

@@ -55,14 +55,7 @@ class TestCodeLists : public QObject {
     std::unique_ptr<ui::MessageRecorder> rec;
 
     Db& db() { return t->db(); }
-    // What the operator was told or asked (file dialogs left out).
-    QStringList said() const {
-        QStringList out;
-        for (const auto& s : rec->shown)
-            if (s.kind != "open" && s.kind != "save")
-                out << s.text;
-        return out;
-    }
+    QStringList said() const { return rec->said(); }
     QStringList column(const QString& sql) {
         QStringList out;
         QSqlQuery q = db().exec(sql);

@@ -88,12 +88,7 @@ class TestGoods : public QObject {
     std::unique_ptr<ui::MessageRecorder> rec;
 
     Db& db() { return t->db(); }
-    QStringList said() const {
-        QStringList out;
-        for (const auto& s : rec->shown)
-            if (s.kind != "open" && s.kind != "save") out << s.text;
-        return out;
-    }
+    QStringList said() const { return rec->said(); }
     void book(const QString& code, const QString& name, const QString& shape = {},
               const QString& barcode = {}, const QString& type = "文学") {
         db().exec("INSERT INTO wzdm (code, name, type, shape, txm_code, units, all_price, rate_in, "

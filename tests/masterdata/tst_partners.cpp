@@ -61,12 +61,7 @@ class TestPartners : public QObject {
     std::unique_ptr<ui::MessageRecorder> rec;
 
     Db& db() { return t->db(); }
-    QStringList said() const {
-        QStringList out;
-        for (const auto& s : rec->shown)
-            if (s.kind != "open" && s.kind != "save") out << s.text;
-        return out;
-    }
+    QStringList said() const { return rec->said(); }
     int rows(const QString& sql, const QVariantList& p = {}) { return db().scalar(sql, p).toInt(); }
     void partner(const QString& table, const QString& code, const QString& name, const QString& card = {}) {
         db().exec(

@@ -55,12 +55,7 @@ class TestPickers : public QObject {
     std::unique_ptr<ui::MessageRecorder> rec;
 
     Db& db() { return t->db(); }
-    QStringList said() const {
-        QStringList out;
-        for (const auto& s : rec->shown)
-            out << s.text;
-        return out;
-    }
+    QStringList said() const { return rec->said(); }
     void books(int n) {
         for (int i = 1; i <= n; ++i)
             db().exec("INSERT INTO wzdm (code, name, type, shape, units, short) VALUES (?, ?, '文学', "
