@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace kolva {
@@ -84,6 +85,12 @@ Tsecu_shuForm::Tsecu_shuForm(QWidget* parent) : QWidget(parent, Qt::Window) {
 bool Tsecu_shuForm::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate)
         FormActivate();
+    // The first showing counts as an activation even where no window manager activates the window.
+    if (e->type() == QEvent::Show && firstActivation_)
+        QTimer::singleShot(0, this, [this] {
+            if (firstActivation_)
+                FormActivate();
+        });
     return QWidget::event(e);
 }
 

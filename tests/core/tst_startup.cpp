@@ -79,6 +79,25 @@ private slots:
         QVERIFY(SingleInstance(kGuardName).acquired());
     }
 
+    void firstStartCreatesTheAddressAndTheDatabase() {
+        QTemporaryDir programDir, logDir;
+        QProcessEnvironment env = baseEnv(logDir.path());
+        env.insert("KOLVA_INSTANCE_NAME", kGuardName + "-first");
+        env.insert("KOLVA_MESSAGE_LOG", logDir.filePath("messages.log"));
+        QProcess client;
+        client.setWorkingDirectory(programDir.path());
+        client.setProcessEnvironment(env);
+        client.start(CLIENT_BIN, {});
+        QVERIFY(client.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(programDir.filePath("kolva_shu.db")), 20000);
+        client.kill();
+        client.waitForFinished();
+        QFile ip(programDir.filePath("ip.txt"));
+        QVERIFY(ip.open(QIODevice::ReadOnly));
+        QCOMPARE(ip.readAll(), QByteArray(".\r\n"));
+        QVERIFY(!QFile::exists(logDir.filePath("messages.log"))); // nothing to report
+    }
+
     void kolvactlInitAndCheck() {
         QTemporaryDir dir;
         const QProcessEnvironment env = baseEnv(dir.path());
