@@ -57,13 +57,6 @@ QLabel* note(const QString& text, QWidget* parent) {
     return l;
 }
 
-QString currentOperator() {
-    try {
-        return TgrobalsForm::get_Operator();
-    } catch (const Error&) {
-        return {};
-    }
-}
 
 } // namespace
 
@@ -245,7 +238,7 @@ Tchg_passwForm::Tchg_passwForm(QWidget* parent) : QDialog(parent) {
     auto* g = new QGridLayout;
     g->setHorizontalSpacing(12);
     g->addWidget(new QLabel(QStringLiteral("用户名称："), this), 0, 0, Qt::AlignRight);
-    nameLabel_ = new QLabel(currentOperator(), this);
+    nameLabel_ = new QLabel(TgrobalsForm::currentOperator(), this);
     nameLabel_->setObjectName(QStringLiteral("nameLabel"));
     g->addWidget(nameLabel_, 0, 1);
     auto edit = [&](const QString& name, const QString& label, int row) {
@@ -274,7 +267,7 @@ void Tchg_passwForm::yesBitBtnClick() {
     using R = RightsService::PasswordChange;
     try {
         switch (RightsService(Tdm1::instance().db())
-                    .changeOwnPassword(currentOperator(), old_->text(), new_->text(), confirm_->text())) {
+                    .changeOwnPassword(TgrobalsForm::currentOperator(), old_->text(), new_->text(), confirm_->text())) {
         case R::Mismatch: messages().inform(QStringLiteral("新口令确定不一致")); break;
         case R::WrongOld: messages().inform(QStringLiteral("口令不对，请检查")); break;
         case R::Changed: messages().inform(QStringLiteral("口令修改成功")); break;

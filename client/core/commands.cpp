@@ -171,14 +171,13 @@ bool holdsRight(const QString& op, const QString& word, TgrobalsForm& g) {
     return g.seek3(op, word, QStringLiteral("查询")) || g.seek3(op, word, QStringLiteral("录入"));
 }
 
+bool holdsEntryRight(const QString& op, const QString& word, TgrobalsForm& g) {
+    return op == kSuperUser || (!op.isEmpty() && g.seek3(op, word, QStringLiteral("录入")));
+}
+
 bool gatePasses(const Command& c, TgrobalsForm& g) {
     const QString refused = QStringLiteral("对不起,你无权使用");
-    QString op;
-    try {
-        op = TgrobalsForm::get_Operator();
-    } catch (const FileError&) {
-        // No operator recorded on this client: nobody is logged on here.
-    }
+    const QString op = TgrobalsForm::currentOperator();
     const bool super = op == kSuperUser;
     switch (c.gate) {
     case Gate::Open:

@@ -51,5 +51,7 @@ QDialog* createWindow(const QString& windowClass, QWidget* parent);
 bool gatePasses(const Command& c, TgrobalsForm& g);
 // Whether the operator holds "查询" or "录入" on word (the super user holds everything).
 bool holdsRight(const QString& op, const QString& word, TgrobalsForm& g);
+// Whether the operator may enter ("录入") under word (the super user may).
+bool holdsEntryRight(const QString& op, const QString& word, TgrobalsForm& g);
 
 } // namespace kolva

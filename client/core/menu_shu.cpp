@@ -377,11 +377,7 @@ void Tmenu_shuForm::FormActivate() {
 }
 
 void Tmenu_shuForm::menu_ini() {
-    QString op;
-    try {
-        op = TgrobalsForm::get_Operator();
-    } catch (const FileError&) {
-    }
+    const QString op = TgrobalsForm::currentOperator();
     const bool super = op == kSuperUser;
     TgrobalsForm* g = Tdm1::instance().connected() ? &Tdm1::instance().grobals() : nullptr;
     for (const Command& c : commands()) {

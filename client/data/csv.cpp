@@ -40,6 +40,13 @@ QStringList readLines(const QString& path) {
     }
 }
 
+QStringList readImport(const QString& path, const QString& headerWord) {
+    QStringList lines = readLines(path);
+    if (lines.isEmpty() || !lines.first().contains(headerWord))
+        throw FormatError();
+    return lines;
+}
+
 void writeLines(const QString& path, const QStringList& lines) {
     const QByteArray bytes = gbk::encodeLines(lines);
     QSaveFile f(path);

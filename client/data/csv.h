@@ -1,4 +1,6 @@
 #pragma once
+#include "errors.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +14,15 @@ QStringList readLines(const QString& path);
 // Writes the lines in GBK, each ended by CR LF, replacing the file only once everything is written.
 // Throws EncodingError naming a character GBK cannot hold (nothing is written) or FileError.
 void writeLines(const QString& path, const QStringList& lines);
+
+// The first line of an import file lacks its header word; nothing was imported.
+class FormatError : public Error {
+public:
+    FormatError() : Error(QStringLiteral("你导入的文件的格式不正确")) {}
+};
+
+// The lines of an import file (readLines) whose first line contains the header word; FormatError otherwise.
+QStringList readImport(const QString& path, const QString& headerWord);
 
 // The values of one line: split on ",", no quoting (the files' own convention).
 QStringList split(const QString& line);

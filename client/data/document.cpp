@@ -68,13 +68,9 @@ void applyGoods(DocLine& line, const QSqlRecord& g, const QString& priceRule) {
 } // namespace
 
 bool numberTailIsInteger(const QString& number) {
-    const QString tail = number.right(4);
-    if (tail.isEmpty())
-        return false;
-    for (QChar c : tail)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
+    bool ok = false;
+    TgrobalsForm::codenext(number, &ok);
+    return ok && !number.isEmpty();
 }
 
 QStringList DocumentStore::dayList(const QDate& day) {
@@ -132,6 +128,15 @@ bool DocumentStore::fillFromGoods(DocLine& line, const QString& priceRule) {
         return false;
     applyGoods(line, goods.value(line.goods()), priceRule);
     return true;
+}
+
+QStringList DocumentStore::unknownGoods(const QStringList& codes) {
+    const auto known = goodsRows(db_, codes);
+    QStringList out;
+    for (const QString& c : codes)
+        if (!known.contains(c) && !out.contains(c))
+            out << c;
+    return out;
 }
 
 QString DocumentStore::goodsForScan(const QString& scanned) {
@@ -247,9 +252,7 @@ void DocumentStore::exportCsv(const QString& path, const QList<DocLine>& lines) 
 }
 
 QList<DocLine> DocumentStore::importCsv(const QString& path, const QList<DocLine>& existing) const {
-    const QStringList fileLines = csv::readLines(path);
-    if (fileLines.isEmpty() || !fileLines.first().contains(kind_.csvHeaderWord))
-        throw Error(QStringLiteral("你导入的文件的格式不正确"));
+    const QStringList fileLines = csv::readImport(path, kind_.csvHeaderWord);
     QSet<QString> have;
     for (const DocLine& l : existing)
         have.insert(l.goods());

@@ -91,6 +91,8 @@ public:
     // a price rule, also the price and discount: "进价转入" purchase price at 100, "定价转入" list price at
     // the purchase discount, "list" list price at the purchase discount (barcode entries).
     bool fillFromGoods(DocLine& line, const QString& priceRule = {});
+    // The codes among these that the goods table does not know (one query per 500 codes).
+    QStringList unknownGoods(const QStringList& codes);
     // The goods code for a scanned text: a goods code first, else a barcode; "" when neither.
     QString goodsForScan(const QString& text);
 

@@ -367,6 +367,14 @@ QString TgrobalsForm::getdir() { return programDir(); }
 
 QString TgrobalsForm::get_Operator() { return handoff::readFirstLine(QString::fromLatin1(handoff::kName)).trimmed(); }
 
+QString TgrobalsForm::currentOperator() {
+    try {
+        return get_Operator();
+    } catch (const FileError&) {
+        return {};
+    }
+}
+
 QString TgrobalsForm::imename() { return handoff::readFirstLine(QString::fromLatin1(handoff::kIme)); }
 
 // --- checks

@@ -98,6 +98,8 @@ public:
     // --- program directory, operator, input method (FileError when the file is missing)
     static QString getdir();
     static QString get_Operator();
+    // This client's operator, or "" when nobody has logged on here (no name.txt).
+    static QString currentOperator();
     static QString imename();
 
     // --- codes and document numbers

@@ -207,7 +207,7 @@ void DocumentWindow::build() {
     auto* status = new QStatusBar(this);
     status->setObjectName(QStringLiteral("StatusBar1"));
     status->setSizeGripEnabled(false);
-    auto* opLabel = new QLabel(QStringLiteral("操作员：") + currentOperator(), status);
+    auto* opLabel = new QLabel(QStringLiteral("操作员：") + TgrobalsForm::currentOperator(), status);
     opLabel->setObjectName(QStringLiteral("operatorLabel"));
     status->addWidget(opLabel);
     status->addWidget(new QLabel(QStringLiteral("日期：") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")), status));
@@ -260,8 +260,7 @@ void DocumentWindow::build() {
     takesChinese(remarks_);
 
     // Rights: entry needs "录入" on the window's word (one row exactly), or the super user.
-    const QString op = currentOperator();
-    mayEnter_ = op == kSuperUser || Tdm1::instance().grobals().seek3(op, kind_.word, QStringLiteral("录入"));
+    mayEnter_ = holdsEntryRight(TgrobalsForm::currentOperator(), kind_.word, Tdm1::instance().grobals());
 }
 
 bool DocumentWindow::eventFilter(QObject* watched, QEvent* e) {
@@ -278,14 +277,6 @@ bool DocumentWindow::eventFilter(QObject* watched, QEvent* e) {
 void DocumentWindow::takesChinese(QWidget* w) {
     w->setProperty("chineseInput", true);
     w->installEventFilter(this);
-}
-
-QString DocumentWindow::currentOperator() const {
-    try {
-        return TgrobalsForm::get_Operator();
-    } catch (const Error&) {
-        return {};
-    }
 }
 
 void DocumentWindow::setUp() {
@@ -585,7 +576,7 @@ QVariantMap DocumentWindow::fullHeader() const {
     h[QStringLiteral("code")] = number();
     h[QStringLiteral("date1")] = date_->date();
     h[QStringLiteral("input_date")] = inputDate_->date();
-    h[QStringLiteral("input_name")] = currentOperator();
+    h[QStringLiteral("input_name")] = TgrobalsForm::currentOperator();
     return h;
 }
 
@@ -673,7 +664,7 @@ void DocumentWindow::print(const QString& format, const QString& pdfPath) {
         if (!storeNew())
             return;
         setEditable(false);
-        p.operatorName = currentOperator();
+        p.operatorName = TgrobalsForm::currentOperator();
     } else {
         try {
             p.operatorName = store_->load(number()).header.value(QStringLiteral("input_name")).toString();

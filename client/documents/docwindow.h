@@ -100,7 +100,6 @@ protected:
     // Sets the window up (layout, rights) and shows today; the kind's constructor calls it last.
     void setUp();
     QDateEdit* dateBox() const { return date_; }
-    QString currentOperator() const;
     void setNumberForDepartment(const QString& department);
     // Replaces the lines (new ids), fills names from the goods table, recomputes.
     void setLines(QList<DocLine> lines);

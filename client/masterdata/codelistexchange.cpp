@@ -2,6 +2,7 @@
 #include "csv.h"
 #include "db.h"
 #include "employeeservice.h"
+#include "goodscsv.h"
 
 #include <QSet>
 #include <QSqlQuery>
@@ -17,26 +18,10 @@ void report(const ImportProgress& progress, int done, int total) {
         progress(done, total);
 }
 
-QStringList checkedLines(const QString& path, const QString& headerWord) {
-    const QStringList lines = csv::readLines(path);
-    if (lines.isEmpty() || !lines.first().contains(headerWord))
-        throw ImportFormatError();
-    return lines;
-}
-
-QSet<QString> storedValues(Db& db, const QString& table, const QString& column) {
-    QSet<QString> out;
-    QSqlQuery q =
-        db.exec(QStringLiteral("SELECT %1 FROM %2").arg(checkedIdentifier(column), checkedIdentifier(table)));
-    while (q.next())
-        out.insert(q.value(0).toString());
-    return out;
-}
-
 // A one-column list: the whole line is the value.
 ImportResult importColumn(Db& db, const QString& path, const QString& table, const QString& headerWord,
                           const ImportProgress& progress) {
-    const QStringList lines = checkedLines(path, headerWord);
+    const QStringList lines = csv::readImport(path, headerWord);
     const int total = int(lines.size()) - 1;
     ImportResult r;
     Db::Transaction tx(db);
@@ -102,7 +87,7 @@ QStringList employeeFields(const QString& line) {
 }
 
 ImportResult importCsv_employees(Db& db, const QString& path, const ImportProgress& progress) {
-    const QStringList lines = checkedLines(path, QStringLiteral("工号"));
+    const QStringList lines = csv::readImport(path, QStringLiteral("工号"));
     const int total = int(lines.size()) - 1;
     const int nameAt = EmployeeService::column(QStringLiteral("name"));
     const int codeAt = EmployeeService::column(QStringLiteral("code"));

@@ -1,5 +1,6 @@
 #include "codelistwidgets.h"
 #include "codelistservice.h"
+#include "commands.h"
 #include "errors.h"
 #include "grobals.h"
 #include "logon.h"
@@ -113,17 +114,9 @@ void onEnter(QWidget* w, std::function<void()> action) {
     new EnterHook(w, std::move(action));
 }
 
-QString currentOperator() {
-    try {
-        return TgrobalsForm::get_Operator();
-    } catch (const Error&) {
-        return {};
-    }
-}
 
 bool holdsEntryRight(const QString& word) {
-    const QString op = currentOperator();
-    return op == kSuperUser || Tdm1::instance().grobals().seek3(op, word, QStringLiteral("录入"));
+    return kolva::holdsEntryRight(TgrobalsForm::currentOperator(), word, Tdm1::instance().grobals());
 }
 
 } // namespace kolva::codelist

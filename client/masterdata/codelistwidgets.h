@@ -58,7 +58,6 @@ void report(const Error& e);
 // Runs action when Enter or Return is pressed in w (the key goes no further).
 void onEnter(QWidget* w, std::function<void()> action);
 // The operator of this client (name.txt), "" when nobody is recorded.
-QString currentOperator();
 // True for the super user and for an operator holding the entry right ("录入") on word.
 bool holdsEntryRight(const QString& word);
 

@@ -1,4 +1,5 @@
 #include "employeeform.h"
+#include "grobals.h"
 #include "codelistboxes.h"
 #include "codelistexchange.h"
 #include "codelistwidgets.h"
@@ -154,7 +155,7 @@ TNameForm::TNameForm(QWidget* parent) : QDialog(parent) {
 
 void TNameForm::FormActivate() {
     clearBoxes();
-    operator_ = codelist::currentOperator();
+    operator_ = TgrobalsForm::currentOperator();
     EmployeeService service(Tdm1::instance().db());
     try {
         list_ = service.list();

@@ -31,11 +31,6 @@ QStringList cutFields(const QString& line, int n) {
     return out;
 }
 
-QStringList readImportFile(const QString& path, const QString& headerWord) {
-    QStringList lines = csv::readLines(path);
-    if (lines.isEmpty() || !lines.first().contains(headerWord)) throw ImportFormatError();
-    return lines;
-}
 
 ImportResult importLines(const QStringList& lines, int n, const ImportProgress& progress,
                          const std::function<bool(QStringList& fields)>& row) {

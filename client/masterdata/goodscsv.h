@@ -20,10 +20,6 @@ namespace kolva::masterdata {
 // the line does not reach are empty, and the last field takes the rest of the line, commas included.
 QStringList cutFields(const QString& line, int n);
 
-// Reads the chosen file itself (GBK; UTF-8 and undecodable files refused by csv::readLines) and checks
-// that the first line contains the header word; throws ImportFormatError otherwise.
-QStringList readImportFile(const QString& path, const QString& headerWord);
-
 // Walks the data lines of an import file (every line after the first): a line without a comma is left
 // out (and counted as skipped unless it is blank); any other line is cut into n fields and handed to row,
 // which returns whether it stored the line. Reports progress as it goes.

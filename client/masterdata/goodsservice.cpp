@@ -51,13 +51,6 @@ Record recordFrom(const QSqlQuery& q, const QStringList& columns) {
     return r;
 }
 
-QString currentOperator() {
-    try {
-        return TgrobalsForm::get_Operator();
-    } catch (const Error&) {
-        return {};
-    }
-}
 
 } // namespace
 
@@ -65,7 +58,7 @@ QString currentOperator() {
 
 Rights Rights::of(Db& db, const QString& word) {
     Rights r;
-    const QString op = currentOperator();
+    const QString op = TgrobalsForm::currentOperator();
     if (op.isEmpty()) return r;
     r.super = op == kSuperUser;
     if (r.super) {
@@ -181,7 +174,7 @@ int CategoryService::exportCsv(const QString& path) {
 }
 
 ImportResult CategoryService::importCsv(const QString& path, const ImportProgress& progress) {
-    const QStringList lines = readImportFile(path, QStringLiteral("商品类别名称"));
+    const QStringList lines = csv::readImport(path, QStringLiteral("商品类别名称"));
     Db::Transaction tx(db_);
     QSet<QString> codes = storedValues(db_, QStringLiteral("wzdml"), QStringLiteral("code"));
     QSet<QString> names = storedValues(db_, QStringLiteral("wzdml"), QStringLiteral("name"));
@@ -445,7 +438,7 @@ int GoodsService::exportCsv(const QString& path) {
 }
 
 ImportResult GoodsService::importCsv(const QString& path, const ImportProgress& progress) {
-    const QStringList lines = readImportFile(path, QStringLiteral("图书代码"));
+    const QStringList lines = csv::readImport(path, QStringLiteral("图书代码"));
     const QStringList& cols = csvColumns();
     const auto at = [&](const char* c) { return int(cols.indexOf(QLatin1String(c))); };
     const int barcode = at("txm_code"), list = at("all_price"), rateIn = at("rate_in"),

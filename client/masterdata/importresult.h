@@ -1,5 +1,5 @@
 #pragma once
-#include "errors.h"
+#include "csv.h"
 
 #include <functional>
 
@@ -12,10 +12,7 @@ struct ImportResult {
 };
 
 // The first line of an import file lacks the header word; nothing was imported.
-class ImportFormatError : public Error {
-public:
-    ImportFormatError() : Error(QStringLiteral("你导入的文件的格式不正确")) {}
-};
+using ImportFormatError = csv::FormatError;
 
 // Called now and then while a long file is imported: lines done, lines in all.
 using ImportProgress = std::function<void(int done, int total)>;

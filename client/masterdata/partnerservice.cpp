@@ -325,7 +325,7 @@ int PartnerService::exportCsv(const QString& path) {
 }
 
 ImportResult PartnerService::importCsv(const QString& path, const ImportProgress& progress) {
-    const QStringList lines = readImportFile(path, kind_.headerWord);
+    const QStringList lines = csv::readImport(path, kind_.headerWord);
     const int rate = int(kind_.csvColumns.indexOf(QStringLiteral("card_rate")));
     Db::Transaction tx(db_);
     QSet<QString> codes = storedValues(db_, kind_.table, QStringLiteral("code"));

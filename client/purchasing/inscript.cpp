@@ -21,9 +21,8 @@ QStringList importDocument(Db& db, const ImportOptions& o) {
     QStringList codes;
     for (const DocLine& l : lines)
         codes << l.goods();
-    for (const QString& c : codes)
-        if (!db.scalar(QStringLiteral("SELECT 1 FROM wzdm WHERE code = ?"), {c}).isValid())
-            refused << QStringLiteral("图书代码不存在: ") + c;
+    for (const QString& c : store.unknownGoods(codes))
+        refused << QStringLiteral("图书代码不存在: ") + c;
     if (!refused.isEmpty())
         return refused;
     for (DocLine& l : lines)

@@ -11,6 +11,7 @@
 #include "messageservice.h"
 #include "tdm1.h"
 #include "testdb.h"
+#include "widgets.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -25,26 +26,13 @@
 #include <QTimer>
 
 using namespace kolva;
+using test::button;
+using test::click;
+using test::edit;
+using test::writeFile;
 
 namespace {
-QPushButton* button(QWidget& w, const char* name) {
-    auto* b = w.findChild<QPushButton*>(QString::fromLatin1(name));
-    if (!b)
-        qFatal("no button %s", name);
-    return b;
-}
-void click(QWidget& w, const char* name) {
-    button(w, name)->click();
-}
-QLineEdit* edit(QWidget& w, const QString& name) {
-    return w.findChild<QLineEdit*>(name);
-}
 
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 } // namespace
 
 class TestCodeLists : public QObject {

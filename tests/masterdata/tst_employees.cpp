@@ -8,6 +8,7 @@
 #include "messageservice.h"
 #include "tdm1.h"
 #include "testdb.h"
+#include "widgets.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -20,14 +21,10 @@
 #include <QTest>
 
 using namespace kolva;
+using test::button;
+using test::click;
 
 namespace {
-QPushButton* button(QWidget& w, const char* name) {
-    return w.findChild<QPushButton*>(QString::fromLatin1(name));
-}
-void click(QWidget& w, const char* name) {
-    button(w, name)->click();
-}
 QString text(QWidget& w, const char* name) {
     if (auto* e = w.findChild<QLineEdit*>(QString::fromLatin1(name)))
         return e->text();

@@ -10,6 +10,7 @@
 #include "renderer.h"
 #include "tdm1.h"
 #include "testdb.h"
+#include "widgets.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,24 +26,15 @@
 #include <QTimer>
 
 using namespace kolva;
+using test::button;
+using test::click;
+using test::edit;
+using test::writeFile;
 using namespace kolva::masterdata;
 
 using Boxes = QMap<QString, QString>;
 
 namespace {
-QPushButton* button(QWidget& w, const char* name) {
-    auto* b = w.findChild<QPushButton*>(QString::fromLatin1(name));
-    if (!b) qFatal("no button %s", name);
-    return b;
-}
-void click(QWidget& w, const char* name) {
-    button(w, name)->click();
-}
-QLineEdit* edit(QWidget& w, const char* name) {
-    auto* e = w.findChild<QLineEdit*>(QString::fromLatin1(name));
-    if (!e) qFatal("no box %s", name);
-    return e;
-}
 ChoiceBox* choice(QWidget& w, const char* name) {
     return w.findChild<ChoiceBox*>(QString::fromLatin1(name));
 }
@@ -60,11 +52,6 @@ void fill(QWidget& w, const QMap<QString, QString>& values) {
     }
 }
 
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path));
-    f.write(bytes);
-}
 
 // Closes the next modal window as soon as it shows and remembers its title.
 QString& closeNextModal() {
@@ -659,10 +646,7 @@ private slots:
         GoodsService s(db());
         const QString pdf = QDir(t->dir()).filePath("goods.pdf");
         printing::printToPdf(GoodsService::listReport(s.company()), s.listRows(), pdf);
-        QProcess p;
-        p.start("pdftotext", {"-layout", pdf, "-"});
-        QVERIFY(p.waitForFinished(30000));
-        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        const QString out = test::pdfText(pdf);
         for (const char* s :
              {"新华书店商品资料", "作者", "定价", "曹雪芹", "59.70", "9787020002207", "页码 1"})
             QVERIFY2(out.contains(QString::fromUtf8(s)), s);

@@ -7,6 +7,7 @@
 #include "partnerservice.h"
 #include "tdm1.h"
 #include "testdb.h"
+#include "widgets.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,24 +19,14 @@
 #include <QTimer>
 
 using namespace kolva;
+using test::button;
+using test::click;
+using test::edit;
 using namespace kolva::masterdata;
 
 using Boxes = QMap<QString, QString>;
 
 namespace {
-QPushButton* button(QWidget& w, const char* name) {
-    auto* b = w.findChild<QPushButton*>(QString::fromLatin1(name));
-    if (!b) qFatal("no button %s", name);
-    return b;
-}
-void click(QWidget& w, const char* name) {
-    button(w, name)->click();
-}
-QLineEdit* edit(QWidget& w, const QString& name) {
-    auto* e = w.findChild<QLineEdit*>(name);
-    if (!e) qFatal("no box %s", qPrintable(name));
-    return e;
-}
 void fill(QWidget& w, const Boxes& values) {
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
         if (auto* c = w.findChild<ChoiceBox*>(it.key()))

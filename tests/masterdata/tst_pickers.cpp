@@ -7,6 +7,7 @@
 #include "pickerforms.h"
 #include "tdm1.h"
 #include "testdb.h"
+#include "widgets.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -20,14 +21,10 @@
 #include <QTimer>
 
 using namespace kolva;
+using test::click;
 using namespace kolva::masterdata;
 
 namespace {
-void click(QWidget& w, const char* name) {
-    auto* b = w.findChild<QPushButton*>(QString::fromLatin1(name));
-    if (!b) qFatal("no button %s", name);
-    b->click();
-}
 QStringList codeFile() {
     return handoff::readLines("code.txt");
 }

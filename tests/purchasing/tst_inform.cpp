@@ -7,6 +7,7 @@
 #include "messageservice.h"
 #include "tdm1.h"
 #include "testdb.h"
+#include "widgets.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -21,6 +22,7 @@
 #include <QTimer>
 
 using namespace kolva;
+using test::child;
 
 namespace {
 // Pickers that answer through code.txt as the real ones do.
@@ -33,13 +35,6 @@ void registerPicker(const QString& windowClass) {
         return d;
     });
 }
-
-QString pdfText(const QString& pdf) {
-    QProcess p;
-    p.start("pdftotext", {"-layout", pdf, "-"});
-    p.waitForFinished();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 } // namespace
 
 class TestInForm : public QObject {
@@ -50,12 +45,6 @@ class TestInForm : public QObject {
     std::unique_ptr<ui::MessageRecorder> rec;
 
     Db& db() { return t->db(); }
-    template <class T> static T* child(QObject& w, const char* name) {
-        T* c = w.findChild<T*>(name);
-        if (!c)
-            qFatal("no control %s", name);
-        return c;
-    }
     static void fillHeader(TinForm& w, const QString& department = "采购部") {
         child<QComboBox>(w, "departmentBox")->setCurrentText(department);
         emit child<QComboBox>(w, "departmentBox")->textActivated(department);
@@ -288,7 +277,7 @@ private slots:
         QCOMPARE(rec->texts(), QStringList());
         QVERIFY(!w.editable());
         QCOMPARE(stock("A-00001"), 12.0);
-        const QString text = pdfText(pdf);
+        const QString text = test::pdfText(pdf);
         QVERIFY2(text.contains("新华路书店进仓单"), qPrintable(text));
         QVERIFY(text.contains("人民文学出版社"));
         QVERIFY(text.contains("￥326.58元")); // 12 x 29.80 x 80% + 3 x 18.00 x 75%

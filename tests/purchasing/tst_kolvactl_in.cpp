@@ -67,10 +67,7 @@ private slots:
         const QString pdf = t->dir() + "/doc.pdf";
         r = kolvactl({"print-document", "in", "CG-2612010009", "--format", "24x9", "--pdf", pdf});
         QVERIFY2(r.code == 0, qPrintable(r.err));
-        QProcess text;
-        text.start("pdftotext", {"-layout", pdf, "-"});
-        text.waitForFinished();
-        const QString pages = QString::fromUtf8(text.readAllStandardOutput());
+        const QString pages = test::pdfText(pdf);
         QVERIFY(pages.contains("CG-2612010009"));
         QVERIFY(pages.contains("玖拾零元零角零分"));
         QVERIFY(pages.contains("页码 1"));

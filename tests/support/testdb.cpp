@@ -98,6 +98,14 @@ Run runProgram(const QString& program, const QStringList& args, const TestDb& db
             QString::fromUtf8(p.readAllStandardError())};
 }
 
+QString pdfText(const QString& pdf) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(30000))
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
 void TestDb::exportConnection() const {
     qputenv("KOLVA_CONFIG", dir_.filePath(QStringLiteral("kolva.conf")).toUtf8());
     if (isPostgres()) {

@@ -46,6 +46,9 @@ struct Run {
 };
 Run runProgram(const QString& program, const QStringList& args, const TestDb& db);
 
+// The text of a PDF file as pdftotext -layout reads it ("" when it cannot be read).
+QString pdfText(const QString& pdf);
+
 // Connection to the PostgreSQL test server's maintenance database (tests must check pgConfigured()).
 bool pgConfigured();
 DbParams pgParams(const QString& database);
