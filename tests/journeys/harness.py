@@ -1,0 +1,990 @@
+"""Journeys through the client in a real X session.
+
+A journey is a table of steps run against the real program: an Xvfb screen with openbox as window
+manager, a D-Bus session with the accessibility bus, the client started in its program directory as a
+user starts it, controls found through the AT-SPI tree by role and accessible name, input sent as real
+X events through XTEST (xdotool). Checks read the accessibility tree, the database and the files.
+
+Every journey runs on SQLite and, when the PostgreSQL test server is configured (KOLVA_TEST_PG*), on
+PostgreSQL too; each engine in its own X session (a child process of the script).
+
+Guards that hold for the whole journey:
+  * a window or message box that no step expected fails the journey;
+  * the same message shown twice in a row fails the journey;
+  * the program ending when no step said it should fails the journey.
+
+Run with Debian's /usr/bin/python3 (python3-pyatspi), e.g.
+  /usr/bin/python3 tests/journeys/j1_logon_mouse.py --client build/client/client \
+      --kolvactl build/client/cli/kolvactl --out build/tests/journeys
+"""
+
+import argparse
+import os
+import shutil
+import signal
+import sqlite3
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+# pyatspi binds to the accessibility bus of the D-Bus session found in the environment when it is
+# first used, so it is imported only after the session is up (Session.start).
+pyatspi = None
+Atspi = None
+
+DEFAULT_TIMEOUT = 15.0
+POLL = 0.15
+SETTLE = 0.35
+
+
+class JourneyFailure(Exception):
+    """A step found the program behaving differently from what the journey expects."""
+
+
+# ---------------------------------------------------------------------------------------------------
+# The X session: Xvfb, D-Bus with the accessibility bus, openbox.
+
+
+class Session:
+    def __init__(self, workdir):
+        self.workdir = workdir
+        self.procs = []  # (name, Popen), stopped in reverse order
+        self.env = dict(os.environ)
+        self.display = None
+        self.dbus_pid = None
+
+    def _spawn(self, name, argv, **kw):
+        log = open(os.path.join(self.workdir, name + ".log"), "wb")
+        p = subprocess.Popen(argv, env=self.env, stdout=log, stderr=subprocess.STDOUT,
+                             stdin=subprocess.DEVNULL, start_new_session=True, **kw)
+        self.procs.append((name, p))
+        return p
+
+    def start(self):
+        global pyatspi, Atspi
+        # Xvfb picks a free display number and writes it to the pipe: journeys may run in parallel.
+        r, w = os.pipe()
+        xlog = open(os.path.join(self.workdir, "xvfb.log"), "wb")
+        x = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1366x768x24", "-nolisten", "tcp",
+                              "-noreset"], pass_fds=(w,), stdout=xlog, stderr=subprocess.STDOUT,
+                             stdin=subprocess.DEVNULL, start_new_session=True)
+        self.procs.append(("xvfb", x))
+        os.close(w)
+        number = b""
+        deadline = time.time() + 30
+        while time.time() < deadline and not number.endswith(b"\n"):
+            chunk = os.read(r, 16)
+            if not chunk:
+                break
+            number += chunk
+        os.close(r)
+        if not number.strip():
+            raise JourneyFailure("Xvfb did not start (see xvfb.log)")
+        self.display = ":" + number.decode().strip()
+        self.env["DISPLAY"] = self.display
+        for k in ("WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "QT_QPA_PLATFORM",
+                  "XAUTHORITY", "SESSION_MANAGER"):
+            self.env.pop(k, None)
+        self.env["XDG_RUNTIME_DIR"] = self._dir("runtime", 0o700)
+        self.env["HOME"] = self._dir("home")
+
+        out = subprocess.run(["dbus-launch", "--sh-syntax", "--exit-with-x11"], env=self.env,
+                             capture_output=True, text=True, timeout=30)
+        if out.returncode != 0:
+            raise JourneyFailure("dbus-launch failed: " + out.stderr)
+        for line in out.stdout.splitlines():
+            if "=" in line and line.startswith("DBUS_"):
+                key, value = line.split("=", 1)
+                value = value.rstrip(";").strip().strip("'")
+                if key == "DBUS_SESSION_BUS_ADDRESS":
+                    self.env[key] = value
+                elif key == "DBUS_SESSION_BUS_PID":
+                    self.dbus_pid = int(value)
+        if "DBUS_SESSION_BUS_ADDRESS" not in self.env:
+            raise JourneyFailure("dbus-launch gave no session address: " + out.stdout)
+
+        self._spawn("at-spi-bus-launcher", ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
+        self._wait_for_a11y_bus()
+        self._spawn("at-spi2-registryd", ["/usr/libexec/at-spi2-registryd"])
+        self._spawn("openbox", ["openbox", "--sm-disable"])
+        self._wait_for_window_manager()
+
+        os.environ.update({k: v for k, v in self.env.items() if k in (
+            "DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR")})
+        os.environ.pop("AT_SPI_BUS_ADDRESS", None)
+        import pyatspi as _pyatspi  # noqa: E402  (see the note at the top)
+        from gi.repository import Atspi as _Atspi
+        pyatspi, Atspi = _pyatspi, _Atspi
+
+    def _dir(self, name, mode=0o755):
+        d = os.path.join(self.workdir, name)
+        os.makedirs(d, exist_ok=True)
+        os.chmod(d, mode)
+        return d
+
+    def _wait_for_a11y_bus(self):
+        deadline = time.time() + 20
+        while time.time() < deadline:
+            r = subprocess.run(["dbus-send", "--session", "--dest=org.a11y.Bus", "--print-reply",
+                                "/org/a11y/bus", "org.a11y.Bus.GetAddress"], env=self.env, capture_output=True)
+            if r.returncode == 0:
+                return
+            time.sleep(0.2)
+        raise JourneyFailure("the accessibility bus (at-spi-bus-launcher) did not come up")
+
+    def _wait_for_window_manager(self):
+        deadline = time.time() + 20
+        while time.time() < deadline:
+            r = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
+                               capture_output=True, text=True)
+            if r.returncode == 0 and "window id" in r.stdout:
+                return
+            time.sleep(0.2)
+        raise JourneyFailure("openbox did not take the screen")
+
+    def stop(self):
+        for name, p in reversed(self.procs):
+            if p.poll() is None:
+                try:
+                    os.killpg(p.pid, signal.SIGTERM)
+                except OSError:
+                    pass
+        for name, p in reversed(self.procs):
+            try:
+                p.wait(5)
+            except subprocess.TimeoutExpired:
+                try:
+                    os.killpg(p.pid, signal.SIGKILL)
+                except OSError:
+                    pass
+                p.wait(5)
+        if self.dbus_pid:
+            try:
+                os.kill(self.dbus_pid, signal.SIGTERM)
+            except OSError:
+                pass
+        self.procs = []
+
+
+# ---------------------------------------------------------------------------------------------------
+# Database engines
+
+
+class Engine:
+    """Where a journey's data lives and how the client and the checks reach it."""
+
+    def __init__(self, kind, name, progdir):
+        self.kind = kind
+        self.progdir = progdir
+        self.dbname = None
+        if kind == "postgres":
+            self.host = os.environ.get("KOLVA_TEST_PGHOST", "127.0.0.1")
+            self.port = os.environ["KOLVA_TEST_PGPORT"]
+            self.user = os.environ["KOLVA_TEST_PGUSER"]
+            self.password = os.environ["KOLVA_TEST_PGPASSWORD"]
+            self.dbname = "kj_%d_%s" % (os.getpid(), name.replace("-", "_"))
+
+    def client_env(self, config):
+        env = {"KOLVA_CONFIG": config}
+        if self.kind == "postgres":
+            env.update(KOLVA_DB_DRIVER="postgres", KOLVA_DB_USER=self.user, KOLVA_DB_PASSWORD=self.password,
+                       KOLVA_DB_PORT=str(self.port), KOLVA_DB_NAME=self.dbname)
+        else:
+            env.update(KOLVA_DB_DRIVER="sqlite")
+        return env
+
+    def create(self):
+        with open(os.path.join(self.progdir, "ip.txt"), "wb") as f:
+            f.write(b"127.0.0.1\r\n" if self.kind == "postgres" else b".\r\n")
+        if self.kind == "postgres":
+            self._psql("postgres", "DROP DATABASE IF EXISTS %s" % self.dbname)
+            self._psql("postgres", "CREATE DATABASE %s ENCODING 'UTF8' TEMPLATE template0" % self.dbname)
+
+    def drop(self):
+        if self.kind == "postgres":
+            try:
+                self._psql("postgres", "DROP DATABASE IF EXISTS %s WITH (FORCE)" % self.dbname)
+            except JourneyFailure as e:
+                print("warning: " + str(e), file=sys.stderr)
+
+    def _psql(self, db, sql):
+        env = dict(os.environ, PGPASSWORD=self.password)
+        r = subprocess.run(["psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", "-At", "-F", "\t", "-h", self.host,
+                            "-p", str(self.port), "-U", self.user, "-d", db, "-c", sql],
+                           env=env, capture_output=True, text=True, timeout=60)
+        if r.returncode != 0:
+            raise JourneyFailure("psql failed on %r: %s" % (sql, r.stderr.strip()))
+        return r.stdout
+
+    @staticmethod
+    def _literal(v):
+        if v is None:
+            return "NULL"
+        if isinstance(v, (int, float)):
+            return repr(v)
+        return "'" + str(v).replace("'", "''") + "'"
+
+    def sql(self, query, params=()):
+        """Rows of a query; '?' marks parameters. PostgreSQL values come back as text."""
+        if self.kind == "postgres":
+            parts = query.split("?")
+            if len(parts) - 1 != len(params):
+                raise ValueError("parameter count does not match: " + query)
+            text = parts[0] + "".join(self._literal(p) + rest for p, rest in zip(params, parts[1:]))
+            out = self._psql(self.dbname, text)
+            return [tuple(line.split("\t")) for line in out.splitlines() if line != ""]
+        # A short-lived connection: a check never holds the database while the program works on it.
+        con = sqlite3.connect(os.path.join(self.progdir, "kolva_shu.db"), timeout=10)
+        try:
+            return [tuple(r) for r in con.execute(query, params).fetchall()]
+        finally:
+            con.close()
+
+    def value(self, query, params=()):
+        rows = self.sql(query, params)
+        return rows[0][0] if rows else None
+
+
+# ---------------------------------------------------------------------------------------------------
+# Accessible objects
+
+
+def _states(obj):
+    try:
+        return obj.getState()
+    except Exception:
+        return None
+
+
+def is_showing(obj):
+    s = _states(obj)
+    return bool(s) and s.contains(pyatspi.STATE_SHOWING) and s.contains(pyatspi.STATE_VISIBLE)
+
+
+def has_state(obj, state_name):
+    s = _states(obj)
+    return bool(s) and s.contains(getattr(pyatspi, "STATE_" + state_name.upper()))
+
+
+def role(obj):
+    try:
+        return obj.getRoleName()
+    except Exception:
+        return "?"
+
+
+def name(obj):
+    try:
+        return obj.name or ""
+    except Exception:
+        return ""
+
+
+def labels_of(obj):
+    """Texts of the labels that label the control (QLabel buddies, form layout labels)."""
+    out = []
+    try:
+        for rel in obj.getRelationSet():
+            if rel.getRelationType() == pyatspi.RELATION_LABELLED_BY:
+                for i in range(rel.getNTargets()):
+                    t = rel.getTarget(i)
+                    if t is not None:
+                        out.append(name(t))
+    except Exception:
+        pass
+    return out
+
+
+def extents(obj):
+    e = obj.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return e.x, e.y, e.width, e.height
+
+
+def children(obj):
+    try:
+        return [c for c in obj if c is not None]
+    except Exception:
+        return []
+
+
+# Containers whose children are cells or items: walked only when a cell or an item is looked for.
+_ITEM_CONTAINERS = {"table", "tree table", "list", "tree", "list box"}
+_ITEM_ROLES = {"table cell", "list item", "tree item", "column header", "row header"}
+
+
+def walk(obj, items=False, depth=0):
+    yield obj, depth
+    if role(obj) in _ITEM_CONTAINERS and not items and depth > 0:
+        return
+    for c in children(obj):
+        yield from walk(c, items, depth + 1)
+
+
+def describe(obj):
+    lab = labels_of(obj)
+    text = "[%s] '%s'" % (role(obj), name(obj))
+    if lab:
+        text += " labelled by %s" % ", ".join("'%s'" % l for l in lab)
+    try:
+        d = obj.description
+        if d:
+            text += " description '%s'" % d
+    except Exception:
+        pass
+    return text
+
+
+def tree_text(obj, items=False, limit=400):
+    lines = []
+    for o, d in walk(obj, items):
+        if d > 0 and not is_showing(o):
+            continue
+        flags = []
+        if has_state(o, "focused"):
+            flags.append("focused")
+        if d > 0 and not has_state(o, "enabled"):
+            flags.append("disabled")
+        value = read_text(o) if role(o) in ("text", "password text", "entry", "spin button") else None
+        lines.append("  " * d + describe(o) + (" = '%s'" % value if value else "") +
+                     (" (%s)" % ", ".join(flags) if flags else ""))
+        if len(lines) >= limit:
+            lines.append("  ... (tree cut at %d lines)" % limit)
+            break
+    return "\n".join(lines)
+
+
+def read_text(obj):
+    """What the control shows: the text of an edit, the chosen entry of a combo box, a label's text."""
+    r = role(obj)
+    if r == "combo box":
+        for c in children(obj):
+            if role(c) in ("text", "entry"):
+                return read_text(c)
+        # A combo box without an edit: Qt names it by its current entry, and by its label when empty.
+        n = name(obj)
+        return "" if n in labels_of(obj) else n
+    try:
+        t = obj.queryText()
+        return t.getText(0, -1)
+    except Exception:
+        pass
+    return name(obj)
+
+
+def matches(obj, want_role, want_name):
+    if want_role and role(obj) != want_role:
+        return False
+    if want_name is None:
+        return True
+    return name(obj) == want_name or want_name in labels_of(obj)
+
+
+def clear_cache(obj):
+    try:
+        obj.clear_cache()
+    except Exception:
+        try:
+            Atspi.Accessible.clear_cache(obj)
+        except Exception:
+            pass
+
+
+# ---------------------------------------------------------------------------------------------------
+# The journey
+
+
+class Journey:
+    def __init__(self, name, engine_kind, client, kolvactl, out):
+        self.name = name
+        self.engine_kind = engine_kind
+        self.client_bin = os.path.abspath(client)
+        self.kolvactl_bin = os.path.abspath(kolvactl)
+        self.label = "%s-%s" % (name, engine_kind)
+        self.tmp = tempfile.mkdtemp(prefix="kolva-journey-%s-" % self.label)
+        self.progdir = os.path.join(self.tmp, "program")
+        os.makedirs(self.progdir)
+        self.files = os.path.join(self.tmp, "files")  # where the clerk keeps exported files
+        os.makedirs(self.files)
+        self.config = os.path.join(self.tmp, "kolva.conf")
+        self.shots = os.path.join(os.path.abspath(out), self.label)
+        shutil.rmtree(self.shots, ignore_errors=True)
+        os.makedirs(self.shots)
+        self.shot_no = 0
+        self.session = Session(self.tmp)
+        self.engine = Engine(engine_kind, name, self.progdir)
+        self.proc = None  # the client under test
+        self.others = []  # further programs started by the journey
+        self.known_windows = set()  # titles of windows the journey has waited for
+        self.exit_expected = False
+        self.last_message = None  # text of the last message box answered
+        self.messages = []  # every message box answered, in order
+        self.window = None  # the window steps work in (last waited for)
+        self.step_no = 0
+        self.data = {}  # values steps hand to later steps
+
+    # --- environment -------------------------------------------------------------------------------
+
+    def client_env(self, instance=None, extra=None):
+        env = dict(self.session.env)
+        env.update(self.engine.client_env(self.config))
+        env.update(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
+                   KOLVA_INSTANCE_NAME=instance or "kolva-journey-" + self.label, LANG="C.UTF-8")
+        env.pop("KOLVA_MESSAGE_LOG", None)
+        if extra:
+            env.update(extra)
+        return env
+
+    def kolvactl(self, *args, expect=0):
+        env = dict(os.environ)
+        env.update(self.engine.client_env(self.config))
+        env.pop("DISPLAY", None)
+        env["QT_QPA_PLATFORM"] = "offscreen"
+        r = subprocess.run([self.kolvactl_bin] + list(args), cwd=self.progdir, env=env, capture_output=True,
+                           timeout=300)
+        out = r.stdout.decode("utf-8", "replace")
+        err = r.stderr.decode("utf-8", "replace")
+        if expect is not None and r.returncode != expect:
+            raise JourneyFailure("kolvactl %s ended with %d (expected %d)\nstdout: %s\nstderr: %s" % (
+                " ".join(args), r.returncode, expect, out.strip(), err.strip()))
+        return out
+
+    def sql(self, query, params=()):
+        return self.engine.sql(query, params)
+
+    def value(self, query, params=()):
+        return self.engine.value(query, params)
+
+    # --- reporting ---------------------------------------------------------------------------------
+
+    def fail(self, message, obj=None):
+        raise JourneyFailure(message)
+
+    def screenshot(self, what="screen"):
+        self.shot_no += 1
+        safe = "".join(ch if ch.isalnum() or ch in "-_" else "_" for ch in what)[:60]
+        path = os.path.join(self.shots, "%02d-%s.png" % (self.shot_no, safe))
+        subprocess.run(["import", "-window", "root", path], env=self.session.env, capture_output=True, timeout=30)
+        print("    screenshot %s" % path)
+        return path
+
+    # --- the program -------------------------------------------------------------------------------
+
+    def start_client(self, extra_env=None):
+        log = open(os.path.join(self.shots, "client.log"), "ab")
+        self.proc = subprocess.Popen([self.client_bin], cwd=self.progdir, env=self.client_env(extra=extra_env),
+                                     stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+        self.exit_expected = False
+        self.known_windows = set()
+
+    def start_second_client(self, instance, log_name="client2.log"):
+        log = open(os.path.join(self.shots, log_name), "ab")
+        p = subprocess.Popen([self.client_bin], cwd=self.progdir, env=self.client_env(instance=instance),
+                             stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+        self.others.append(p)
+        return p
+
+    def check_alive(self, doing):
+        if self.proc is None:
+            self.fail("the client was not started")
+        code = self.proc.poll()
+        if code is not None and not self.exit_expected:
+            self.fail("the program ended (exit status %s) while %s" % (code, doing))
+
+    def app(self, pid=None, timeout=DEFAULT_TIMEOUT):
+        """The client's accessible application, found by its process id."""
+        pid = pid or self.proc.pid
+        deadline = time.time() + timeout
+        while True:
+            desktop = pyatspi.Registry.getDesktop(0)
+            clear_cache(desktop)
+            for a in children(desktop):
+                try:
+                    if a.get_process_id() == pid:
+                        clear_cache(a)
+                        return a
+                except Exception:
+                    continue
+            if pid == self.proc.pid:
+                self.check_alive("waiting for it on the accessibility bus")
+            if time.time() > deadline:
+                self.fail("the program (pid %d) did not appear on the accessibility bus within %.0f s; is "
+                          "QT_LINUX_ACCESSIBILITY_ALWAYS_ON honoured?" % (pid, timeout))
+            time.sleep(POLL)
+
+    def windows(self, pid=None):
+        """Showing top-level windows of the program (message boxes included)."""
+        return [w for w in children(self.app(pid)) if is_showing(w)]
+
+    @staticmethod
+    def is_message_box(w):
+        return role(w) == "alert"
+
+    @staticmethod
+    def message_text(w):
+        texts = [name(o) for o, _ in walk(w) if role(o) == "label" and name(o)]
+        return "\n".join(texts)
+
+    def active_window(self):
+        wins = self.windows()
+        for w in wins:
+            if has_state(w, "active"):
+                return w
+        # Without an active window (focus in a popup), the window the journey last waited for.
+        for w in wins:
+            if self.window is not None and name(w) == self.window:
+                return w
+        return wins[-1] if wins else None
+
+    def window_by_title(self, title):
+        for w in self.windows():
+            if name(w).startswith(title) and not self.is_message_box(w):
+                return w
+        return None
+
+    # --- guards ------------------------------------------------------------------------------------
+
+    def guard(self, doing):
+        """No unexpected window, no message box nobody waits for, the program still running."""
+        self.check_alive(doing)
+        for w in self.windows():
+            if self.is_message_box(w):
+                text = self.message_text(w)
+                self.screenshot("unexpected-message")
+                if self.last_message is not None and text == self.last_message:
+                    self.fail("the message '%s' was shown twice in a row (before %s)" % (text, doing))
+                self.fail("unexpected message box '%s': '%s' (before %s)" % (name(w), text, doing))
+            if not any(name(w).startswith(t) for t in self.known_windows):
+                self.screenshot("unexpected-window")
+                self.fail("unexpected window [%s] '%s' (before %s); windows the journey knows: %s\n%s" % (
+                    role(w), name(w), doing, sorted(self.known_windows), tree_text(w)))
+
+    # --- finding -----------------------------------------------------------------------------------
+
+    def scope(self, window=None):
+        if window is None:
+            w = self.active_window()
+            if w is None:
+                self.fail("the program shows no window")
+            return w
+        w = self.window_by_title(window)
+        if w is None:
+            self.fail("window '%s' is not showing; showing: %s" % (
+                window, [name(x) for x in self.windows()]))
+        return w
+
+    def find_all(self, role_name, acc_name, window=None, items=None):
+        w = self.scope(window)
+        if items is None:
+            items = role_name in _ITEM_ROLES
+        return [o for o, d in walk(w, items) if d > 0 and matches(o, role_name, acc_name) and is_showing(o)]
+
+    def find(self, role_name, acc_name, window=None, timeout=DEFAULT_TIMEOUT, enabled=None):
+        deadline = time.time() + timeout
+        while True:
+            self.check_alive("looking for [%s] '%s'" % (role_name, acc_name))
+            try:
+                found = self.find_all(role_name, acc_name, window)
+            except JourneyFailure:
+                found = []
+            if enabled is not None:
+                found = [o for o in found if has_state(o, "enabled") == enabled]
+            if found:
+                return found[0]
+            if time.time() > deadline:
+                w = None
+                try:
+                    w = self.scope(window)
+                except JourneyFailure:
+                    pass
+                self.screenshot("not-found")
+                self.fail("no %s[%s] named '%s' in window '%s' within %.0f s. A control a clerk uses needs an "
+                          "accessible name (its label). Tree of the window:\n%s" % (
+                              "enabled " if enabled else "", role_name, acc_name, name(w) if w else "?", timeout,
+                              tree_text(w) if w else "(no window)"))
+            time.sleep(POLL)
+
+    def focused(self, window=None):
+        w = self.scope(window)
+        for o, d in walk(w, items=True):
+            if d > 0 and has_state(o, "focused") and is_showing(o):
+                return o
+        return None
+
+    # --- input -------------------------------------------------------------------------------------
+
+    def xdotool(self, *args):
+        r = subprocess.run(["xdotool"] + [str(a) for a in args], env=self.session.env, capture_output=True,
+                           text=True, timeout=60)
+        if r.returncode != 0:
+            self.fail("xdotool %s failed: %s" % (" ".join(map(str, args)), r.stderr.strip()))
+
+    def click_at(self, x, y, button=1):
+        self.xdotool("mousemove", "--sync", x, y)
+        time.sleep(0.08)
+        self.xdotool("click", button)
+        time.sleep(SETTLE)
+
+    def click_obj(self, obj, button=1):
+        x, y, w, h = extents(obj)
+        if w <= 0 or h <= 0:
+            self.fail("%s has no place on the screen (extents %s)" % (describe(obj), (x, y, w, h)))
+        self.click_at(x + w // 2, y + h // 2, button)
+
+    def press(self, *keys):
+        for k in keys:
+            self.xdotool("key", "--clearmodifiers", k)
+            time.sleep(0.12)
+        time.sleep(SETTLE)
+
+    def write(self, text):
+        self.xdotool("type", "--delay", "40", "--clearmodifiers", text)
+        time.sleep(SETTLE)
+
+    # --- steps -------------------------------------------------------------------------------------
+    # Each method below is a step verb usable in a journey's table.
+
+    def start(self, extra_env=None):
+        self.start_client(extra_env)
+        self.app(timeout=30)
+
+    def wait_window(self, title, timeout=DEFAULT_TIMEOUT):
+        """Waits until a window whose title starts with title shows; a message box meanwhile fails."""
+        deadline = time.time() + timeout
+        self.known_windows.add(title)
+        while True:
+            self.check_alive("waiting for window '%s'" % title)
+            wins = self.windows()
+            for w in wins:
+                if self.is_message_box(w):
+                    self.screenshot("message-instead-of-window")
+                    self.fail("waiting for window '%s', a message box appeared: '%s'" % (
+                        title, self.message_text(w)))
+            for w in wins:
+                if name(w).startswith(title):
+                    self.window = name(w)
+                    time.sleep(SETTLE)
+                    self.screenshot(title)
+                    return w
+            if time.time() > deadline:
+                self.screenshot("window-missing")
+                self.fail("window '%s' did not show within %.0f s; showing: %s" % (
+                    title, timeout, [name(w) for w in wins]))
+            time.sleep(POLL)
+
+    def wait_closed(self, title, timeout=DEFAULT_TIMEOUT):
+        deadline = time.time() + timeout
+        while True:
+            self.check_alive("waiting for window '%s' to close" % title)
+            if self.window_by_title(title) is None:
+                return
+            if time.time() > deadline:
+                self.screenshot("window-still-open")
+                self.fail("window '%s' is still open after %.0f s" % (title, timeout))
+            time.sleep(POLL)
+
+    def still_open(self, title, seconds=1.5):
+        """The window stays open (and no message box shows) for a while."""
+        end = time.time() + seconds
+        while time.time() < end:
+            self.check_alive("checking that window '%s' stays open" % title)
+            if self.window_by_title(title) is None:
+                self.screenshot("window-gone")
+                self.fail("window '%s' closed; it should have stayed open" % title)
+            time.sleep(POLL)
+        self.guard("checking that window '%s' stays open" % title)
+
+    def click(self, role_name, acc_name, window=None):
+        self.guard("clicking [%s] '%s'" % (role_name, acc_name))
+        obj = self.find(role_name, acc_name, window)
+        if not has_state(obj, "enabled"):
+            self.screenshot("disabled")
+            self.fail("%s is disabled" % describe(obj))
+        self.click_obj(obj)
+
+    def choose(self, combo_name, item, window=None):
+        """Mouse only: opens the combo box's list with a click and clicks the entry."""
+        self.guard("choosing '%s' in '%s'" % (item, combo_name))
+        combo = self.find("combo box", combo_name, window)
+        cx, cy, cw, ch = extents(combo)
+        self.click_at(cx + cw - 8, cy + ch // 2)  # the arrow
+        deadline = time.time() + DEFAULT_TIMEOUT
+        target = None
+        while time.time() < deadline and target is None:
+            clear_cache(combo)
+            for o, d in walk(combo, items=True):
+                if role(o) == "list item" and name(o) == item and is_showing(o):
+                    x, y, w, h = extents(o)
+                    if w > 0 and h > 0 and y > 0:
+                        target = (x, y, w, h)
+            if target is None:
+                time.sleep(POLL)
+        if target is None:
+            self.screenshot("list-entry-missing")
+            self.fail("the list of combo box '%s' shows no entry '%s'; tree:\n%s" % (
+                combo_name, item, tree_text(combo, items=True)))
+        x, y, w, h = target
+        self.screenshot("list-of-" + combo_name)
+        self.click_at(x + min(w, cw) // 3, y + h // 2)
+        try:
+            self.expect_value("combo box", combo_name, item, window)
+        except JourneyFailure as e:
+            self.fail("a mouse click on the entry '%s' in the open list of combo box '%s' did not choose it: %s" % (
+                item, combo_name, e))
+
+    def focus(self, role_name, acc_name, window=None, key="Tab", limit=40):
+        """Keyboard only: presses Tab (or another key) until the control has the focus."""
+        self.guard("moving the focus to [%s] '%s'" % (role_name, acc_name))
+        for _ in range(limit):
+            f = self.focused(window)
+            if f is not None:
+                if matches(f, role_name, acc_name):
+                    return
+                try:
+                    parent = f.parent
+                    if parent is not None and matches(parent, role_name, acc_name):
+                        return
+                except Exception:
+                    pass
+            self.press(key)
+        f = self.focused(window)
+        self.screenshot("focus-not-reached")
+        self.fail("%d presses of %s did not bring the focus to [%s] '%s' in window '%s'; the focus is on %s. "
+                  "Tree:\n%s" % (limit, key, role_name, acc_name, self.window, describe(f) if f else "nothing",
+                                 tree_text(self.scope(window))))
+
+    def key(self, *keys):
+        self.guard("pressing %s" % "+".join(keys))
+        self.press(*keys)
+
+    def type(self, text):
+        self.guard("typing '%s'" % text)
+        self.write(text)
+
+    def fill(self, role_name, acc_name, text, window=None):
+        """Mouse and keyboard: clicks into the box, selects what is there and types the text."""
+        self.click(role_name, acc_name, window)
+        self.press("ctrl+a")
+        self.write(text)
+        self.expect_value(role_name, acc_name, text, window)
+
+    def expect_value(self, role_name, acc_name, text, window=None, timeout=5.0):
+        """The control shows text (an edit's text, a combo box's chosen entry)."""
+        deadline = time.time() + timeout
+        got = None
+        obj = self.find(role_name, acc_name, window)
+        while True:
+            clear_cache(obj)
+            got = read_text(obj)
+            if got == text:
+                return
+            if time.time() > deadline:
+                self.screenshot("value-differs")
+                self.fail("[%s] '%s' shows '%s', expected '%s'" % (role_name, acc_name, got, text))
+            time.sleep(POLL)
+
+    def expect_enabled(self, role_name, acc_name, enabled=True, window=None):
+        obj = self.find(role_name, acc_name, window)
+        if has_state(obj, "enabled") != enabled:
+            self.screenshot("enabled-state")
+            self.fail("%s is %s, expected %s" % (describe(obj), "enabled" if not enabled else "disabled",
+                                                  "enabled" if enabled else "disabled"))
+
+    def expect_message(self, text, button=None, key=None, timeout=DEFAULT_TIMEOUT):
+        """Waits for a message box containing text, then answers it with button (a click) or key."""
+        deadline = time.time() + timeout
+        box = None
+        while box is None:
+            self.check_alive("waiting for the message '%s'" % text)
+            for w in self.windows():
+                if self.is_message_box(w):
+                    shown = self.message_text(w)
+                    if text in shown:
+                        box = w
+                        break
+                    self.screenshot("other-message")
+                    self.fail("expected the message '%s', the program showed '%s'" % (text, shown))
+            if box is None:
+                if time.time() > deadline:
+                    self.screenshot("message-missing")
+                    self.fail("the message '%s' did not appear within %.0f s; showing: %s" % (
+                        text, timeout, [name(w) for w in self.windows()]))
+                time.sleep(POLL)
+        time.sleep(SETTLE)
+        self.screenshot("message-" + text[:20])
+        shown = self.message_text(box)
+        if key:
+            self.press(key)
+        else:
+            b = None
+            for o, d in walk(box):
+                if role(o) == "push button" and name(o) == (button or "确定") and is_showing(o):
+                    b = o
+            if b is None:
+                self.fail("message box '%s' has no button '%s':\n%s" % (shown, button, tree_text(box)))
+            self.click_obj(b)
+        # The box goes away, and the same text does not come straight back.
+        end = time.time() + 1.2
+        gone = False
+        while time.time() < end:
+            if self.proc.poll() is not None:
+                break  # whether it should have ended is for the next step to say
+            boxes = [w for w in self.windows() if self.is_message_box(w)]
+            if not boxes:
+                gone = True
+            elif gone and any(self.message_text(w) == shown for w in boxes):
+                self.screenshot("message-twice")
+                self.fail("the message '%s' was shown twice in a row" % shown)
+            time.sleep(POLL)
+        self.last_message = shown
+        self.messages.append((shown, self.step_no))
+
+    def expect_running(self, seconds=1.5):
+        end = time.time() + seconds
+        while time.time() < end:
+            self.check_alive("it should keep running")
+            time.sleep(POLL)
+        self.guard("checking that the program keeps running")
+
+    def expect_exit(self, timeout=DEFAULT_TIMEOUT):
+        self.exit_expected = True
+        try:
+            self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            self.screenshot("still-running")
+            self.exit_expected = False
+            self.fail("the program is still running %.0f s after it was told to end; showing: %s" % (
+                timeout, [name(w) for w in self.windows()]))
+
+    def allow_exit(self):
+        self.exit_expected = True
+
+    def check(self, description, fn):
+        """A check on the database or the files: fn(journey) returns None when fine, else the fault."""
+        fault = fn(self)
+        if fault:
+            self.screenshot("check-failed")
+            self.fail("%s: %s" % (description, fault))
+
+    def shot(self, what):
+        self.screenshot(what)
+
+    # --- running -----------------------------------------------------------------------------------
+
+    def run(self, steps, setup=None):
+        print("journey %s: screenshots in %s" % (self.label, self.shots))
+        ok = False
+        try:
+            self.engine.create()
+            if setup:
+                setup(self)
+            self.session.start()
+            for i, step in enumerate(steps, 1):
+                self.step_no = i
+                verb, args = step[0], step[1:]
+                kwargs = {}
+                if args and isinstance(args[-1], dict):
+                    args, kwargs = args[:-1], args[-1]
+                text = verb if isinstance(verb, str) else getattr(verb, "__name__", "step")
+                print("  %2d %s %s" % (i, text, " ".join(repr(a) if not callable(a) else "" for a in args)),
+                      flush=True)
+                if callable(verb):
+                    verb(self, *args, **kwargs)
+                else:
+                    getattr(self, verb)(*args, **kwargs)
+            if self.proc is not None and self.proc.poll() is None:
+                time.sleep(SETTLE)
+                self.guard("the end of the journey")
+            self.screenshot("end")
+            ok = True
+        except JourneyFailure as e:
+            print("FAIL %s at step %d: %s" % (self.label, self.step_no, e), flush=True)
+            try:
+                if self.session.display:
+                    self.screenshot("failure")
+            except Exception:
+                pass
+        except Exception:
+            print("ERROR %s at step %d:\n%s" % (self.label, self.step_no, traceback.format_exc()), flush=True)
+            try:
+                if self.session.display:
+                    self.screenshot("error")
+            except Exception:
+                pass
+        finally:
+            self.teardown()
+        print("%s %s" % ("PASS" if ok else "FAIL", self.label), flush=True)
+        return ok
+
+    def teardown(self):
+        for p in [self.proc] + self.others:
+            if p is not None and p.poll() is None:
+                p.kill()
+                try:
+                    p.wait(10)
+                except subprocess.TimeoutExpired:
+                    pass
+        self.session.stop()
+        self.engine.drop()
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+
+# ---------------------------------------------------------------------------------------------------
+# Entry point of a journey script
+
+
+def engines():
+    out = ["sqlite"]
+    if os.environ.get("KOLVA_TEST_PGPORT"):
+        out.append("postgres")
+    elif os.environ.get("KOLVA_TEST_REQUIRE_PG") == "1":
+        print("KOLVA_TEST_REQUIRE_PG is set but the PostgreSQL test server is not configured", file=sys.stderr)
+        sys.exit(1)
+    return out
+
+
+def main(name, steps, setup=None):
+    """Runs the journey on every engine, each in a child process with its own X session."""
+    p = argparse.ArgumentParser()
+    p.add_argument("--client", required=True)
+    p.add_argument("--kolvactl", required=True)
+    p.add_argument("--out", required=True, help="folder for screenshots and logs (kept)")
+    p.add_argument("--engine", choices=["sqlite", "postgres"])
+    a = p.parse_args()
+    if a.engine:
+        ok = Journey(name, a.engine, a.client, a.kolvactl, a.out).run(steps, setup)
+        sys.exit(0 if ok else 1)
+    failed = []
+    for engine in engines():
+        r = subprocess.run([sys.executable, os.path.abspath(sys.argv[0]), "--client", a.client, "--kolvactl",
+                            a.kolvactl, "--out", a.out, "--engine", engine])
+        if r.returncode != 0:
+            failed.append(engine)
+    if failed:
+        print("journey %s failed on: %s" % (name, ", ".join(failed)))
+        sys.exit(1)
+
+
+def demo_data(books=50, days=5, per_day=2):
+    """A setup: a book shop with books, suppliers, staff and past stock-in documents."""
+    def setup(j):
+        j.kolvactl("demo-data", "--books", str(books), "--days", str(days), "--documents-per-day", str(per_day))
+        input_methods(j)
+    return setup
+
+
+def input_methods(j, names=("keyboard-us", "pinyin")):
+    """The clerk's desktop has the usual input methods configured (fcitx5 profile in the home folder)."""
+    d = os.path.join(j.tmp, "home", ".config", "fcitx5")
+    os.makedirs(d, exist_ok=True)
+    with open(os.path.join(d, "profile"), "w") as f:
+        f.write("[Groups/0]\nName=Default\nDefault Layout=us\nDefaultIM=%s\n\n" % names[-1])
+        for i, n in enumerate(names):
+            f.write("[Groups/0/Items/%d]\nName=%s\nLayout=\n\n" % (i, n))
+        f.write("[GroupOrder]\n0=Default\n")
+
+
+def read_gbk_line(path):
+    with open(path, "rb") as f:
+        return f.read().decode("gbk").splitlines()[0].strip() if os.path.getsize(path) else ""
