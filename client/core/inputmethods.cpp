@@ -53,6 +53,8 @@ QStringList installed() {
     return out;
 }
 
+QString desktopDefault() { return QStringLiteral("桌面当前输入法"); }
+
 void activate(const QString& name) {
     if (name.isEmpty())
         return;

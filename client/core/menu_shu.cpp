@@ -82,7 +82,7 @@ QString menuText(const Command& c) { return c.menuPath.section(QLatin1Char('>'),
 
 } // namespace
 
-Tmenu_shuForm::Tmenu_shuForm(QWidget* parent) : QDialog(parent) {
+Tmenu_shuForm::Tmenu_shuForm(QWidget* parent) : ui::WorkWindow(parent) {
     setObjectName(QStringLiteral("menu_shuForm"));
     setWindowTitle(QStringLiteral("Orvik图书进销存5.01"));
     setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
@@ -409,10 +409,7 @@ void Tmenu_shuForm::runCommand(const QString& item) {
     menu_ini();
 }
 
-void Tmenu_shuForm::quitmenuClick() {
-    if (messages().confirm(QStringLiteral("确定要退出菜单吗?"), QStringLiteral("操作提示")))
-        close();
-}
+void Tmenu_shuForm::quitmenuClick() { reject(); }
 
 void Tmenu_shuForm::done(int r) {
     // Every way of closing ends here: menu, button, window frame, Esc.

@@ -1,5 +1,6 @@
 #pragma once
-#include <QDialog>
+#include "windows.h"
+
 #include <QHash>
 
 class QAction;
@@ -13,7 +14,7 @@ namespace kolva {
 struct Command;
 
 // The main window: main menu, tool bar, section column with nested panels, all through one gate.
-class Tmenu_shuForm : public QDialog {
+class Tmenu_shuForm : public ui::WorkWindow {
     Q_OBJECT
 public:
     explicit Tmenu_shuForm(QWidget* parent = nullptr);
@@ -31,6 +32,9 @@ public:
 
 protected:
     bool event(QEvent* e) override;
+    // Closing the main window ends the program: always asked first.
+    bool unsavedWork() const override { return true; }
+    QString discardQuestion() const override { return QStringLiteral("确定要退出菜单吗?"); }
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:

@@ -9,6 +9,7 @@
 #include "messages.h"
 #include "tdm1.h"
 #include "upgrade.h"
+#include "windows.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QAbstractItemView>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -41,7 +43,12 @@ Tsecu_shuForm::Tsecu_shuForm(QWidget* parent) : QWidget(parent, Qt::Window) {
     nameBox_ = new QComboBox(this);
     nameBox_->setObjectName(QStringLiteral("nameBox"));
     nameBox_->setMinimumWidth(200);
-    nameBox_->installEventFilter(this);
+    // The list is read afresh when the operator enters the box — not while its list is open, which
+    // would empty the box under the mouse.
+    ui::whenEntered(nameBox_, [this] {
+        if (!nameBox_->view()->isVisible())
+            nameBoxEnter();
+    });
     secuEdit_ = new QLineEdit(this);
     secuEdit_->setObjectName(QStringLiteral("SecuEdit"));
     secuEdit_->setEchoMode(QLineEdit::Password);
@@ -94,12 +101,6 @@ bool Tsecu_shuForm::event(QEvent* e) {
     return QWidget::event(e);
 }
 
-bool Tsecu_shuForm::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == nameBox_ && (e->type() == QEvent::FocusIn || e->type() == QEvent::MouseButtonPress))
-        nameBoxEnter();
-    return QWidget::eventFilter(watched, e);
-}
-
 void Tsecu_shuForm::FormActivate() {
     if (activating_)
         return;
@@ -109,13 +110,15 @@ void Tsecu_shuForm::FormActivate() {
         counter_ = 1;
         installedIme_ = inputmethods::installed();
         const QSignalBlocker block(imeBox_);
+        // First the desktop's own input method (nothing is switched), then those installed.
+        imeBox_->addItem(inputmethods::desktopDefault());
         imeBox_->addItems(installedIme_);
         QString last;
         try {
             last = handoff::readFirstLine(QString::fromLatin1(handoff::kIme));
         } catch (const Error&) {
         }
-        imeBox_->setCurrentText(!last.isEmpty() ? last : installedIme_.value(0));
+        imeBox_->setCurrentText(!last.isEmpty() ? last : inputmethods::desktopDefault());
     }
     // After a failed connection the window waits to be closed; it does not retry (and re-report) on
     // every return to it.

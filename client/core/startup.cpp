@@ -5,9 +5,14 @@
 #include "helpboxes.h"
 #include "secu_shu.h"
 
+#include "windows.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 namespace kolva {
 
@@ -52,6 +57,16 @@ int runClient(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kolva"));
     QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
+    // The program ends when the log-on window says so, never because a message box or a dialog
+    // happened to be the last window open.
+    QApplication::setQuitOnLastWindowClosed(false);
+    // Qt's own dialogs (files, printing, preview) speak Chinese like the rest of the program.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qt"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
+    ui::keepWindowPlaces(app);
 
     std::unique_ptr<LogMessages> logMessages;
     if (qEnvironmentVariableIsSet("KOLVA_MESSAGE_LOG")) {

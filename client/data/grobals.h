@@ -22,7 +22,7 @@ public:
     explicit TgrobalsForm(Db& db) : db_(db) {}
     Db& db() { return db_; }
 
-    // Rows found by the last existence test (the open query of the original routines).
+    // The rows that the last existence test (seek1, seek22, ...) found, for the caller to read.
     const QList<QSqlRecord>& found() const { return found_; }
 
     // Error convention: the recovery message after a failed statement.

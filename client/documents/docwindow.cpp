@@ -21,12 +21,14 @@
 #include "settings.h"
 #include "tdm1.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -40,12 +42,29 @@ namespace kolva {
 namespace {
 QString money(double v) { return QString::number(v, 'f', 2); }
 
-QPushButton* button(QWidget* parent, QBoxLayout* row, const QString& name, const QString& text) {
+QPushButton* button(QWidget* parent, QBoxLayout* row, const QString& name, const QString& text,
+                    const QKeySequence& key = {}) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(name);
     b->setAutoDefault(false);
+    if (!key.isEmpty()) {
+        b->setShortcut(key);
+        b->setToolTip(text + QStringLiteral(" (") + key.toString(QKeySequence::NativeText) + QLatin1Char(')'));
+    }
     row->addWidget(b);
     return b;
+}
+
+// The control a label names: the field itself, or the first input inside a composite field.
+QWidget* inputOf(QWidget* field) {
+    if (field->focusPolicy() != Qt::NoFocus)
+        return field;
+    for (QWidget* w : field->findChildren<QWidget*>())
+        if (w->focusPolicy() != Qt::NoFocus && !qobject_cast<QPushButton*>(w)) {
+            field->setFocusProxy(w);
+            return w;
+        }
+    return field;
 }
 
 QList<LineModel::Column> gridColumns() {
@@ -62,7 +81,7 @@ QList<LineModel::Column> gridColumns() {
 } // namespace
 
 DocumentWindow::DocumentWindow(const DocumentKind& kind, const Labels& labels, QWidget* parent)
-    : QDialog(parent), kind_(kind), labels_(labels) {
+    : ui::WorkWindow(parent), kind_(kind), labels_(labels) {
     store_ = std::make_unique<DocumentStore>(Tdm1::instance().db(), kind_);
     lines_ = new LineModel(*store_, gridColumns(), this);
     connect(lines_, &LineModel::amountsChanged, this, &DocumentWindow::showTotals);
@@ -74,6 +93,7 @@ QLineEdit* DocumentWindow::readOnlyBox(const QString& name) {
     auto* e = new QLineEdit(this);
     e->setObjectName(name);
     e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus); // totals are read, not visited by Tab
     e->setAlignment(Qt::AlignRight);
     e->setStyleSheet(QStringLiteral("QLineEdit { background: #f4f4ee; }"));
     return e;
@@ -84,6 +104,11 @@ void DocumentWindow::place(const QString& label, QWidget* field, int span) {
     const int col = (cell_ % 4) * 2;
     auto* l = new QLabel(label, this);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The label names the field for screen readers and for Alt-less keyboard users' tools.
+    QWidget* input = inputOf(field);
+    l->setBuddy(input);
+    if (input->accessibleName().isEmpty())
+        input->setAccessibleName(label);
     headerGrid_->addWidget(l, row, col);
     headerGrid_->addWidget(field, row, col + 1, 1, span * 2 - 1);
     cell_ += span;
@@ -151,6 +176,8 @@ void DocumentWindow::build() {
     grid_->setObjectName(QStringLiteral("DBGrid1"));
     grid_->setModel(lines_);
     grid_->setAlternatingRowColors(true);
+    grid_->setAccessibleName(QStringLiteral("单据明细"));
+    grid_->setTabKeyNavigation(false); // Tab leaves the grid; arrows move inside it
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -163,17 +190,20 @@ void DocumentWindow::build() {
     root->addWidget(grid_, 1);
 
     auto* commands = new QHBoxLayout;
-    auto* ok = button(this, commands, QStringLiteral("okBitBtn"), QStringLiteral("存盘"));
-    auto* add = button(this, commands, QStringLiteral("addBitBtn"), QStringLiteral("增加图书"));
-    auto* del = button(this, commands, QStringLiteral("deleteBitBtn"), QStringLiteral("删除图书"));
-    auto* write = button(this, commands, QStringLiteral("writeBitBtn"), QStringLiteral("编辑商品"));
-    auto* refresh = button(this, commands, QStringLiteral("refreshBitBtn"), QStringLiteral("刷新"));
-    auto* printButton = button(this, commands, QStringLiteral("printBitBtn"), QStringLiteral("打印"));
+    auto* ok = button(this, commands, QStringLiteral("okBitBtn"), QStringLiteral("存盘"), QKeySequence(Qt::Key_F2));
+    auto* add = button(this, commands, QStringLiteral("addBitBtn"), QStringLiteral("增加图书"), QKeySequence(Qt::Key_F3));
+    auto* del = button(this, commands, QStringLiteral("deleteBitBtn"), QStringLiteral("删除图书"),
+                       QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    auto* write = button(this, commands, QStringLiteral("writeBitBtn"), QStringLiteral("编辑商品"), QKeySequence(Qt::Key_F4));
+    auto* refresh = button(this, commands, QStringLiteral("refreshBitBtn"), QStringLiteral("刷新"), QKeySequence(Qt::Key_F5));
+    auto* printButton = button(this, commands, QStringLiteral("printBitBtn"), QStringLiteral("打印"),
+                               QKeySequence(Qt::CTRL | Qt::Key_P));
     auto* out = button(this, commands, QStringLiteral("out_dataBitBtn"), QStringLiteral("导出数据"));
     auto* in = button(this, commands, QStringLiteral("in_dataBitBtn"), QStringLiteral("导入数据"));
-    auto* help = button(this, commands, QStringLiteral("helpBitBtn"), QStringLiteral("帮助"));
+    auto* help = button(this, commands, QStringLiteral("helpBitBtn"), QStringLiteral("帮助"), QKeySequence(Qt::Key_F1));
     commands->addStretch();
     auto* quit = button(this, commands, QStringLiteral("quitBitBtn"), QStringLiteral("退出"));
+    quit->setToolTip(QStringLiteral("退出 (Esc)"));
     root->addLayout(commands);
 
     auto* nav = new QHBoxLayout;
@@ -181,7 +211,8 @@ void DocumentWindow::build() {
     auto* prior = button(this, nav, QStringLiteral("priorSpeedButton"), QStringLiteral("上一张单"));
     auto* next = button(this, nav, QStringLiteral("nextBitBtn"), QStringLiteral("下一张单"));
     auto* last = button(this, nav, QStringLiteral("lastBitBtn"), QStringLiteral("最后一张单"));
-    auto* append = button(this, nav, QStringLiteral("appendBitBtn"), QStringLiteral("增加一张单"));
+    auto* append = button(this, nav, QStringLiteral("appendBitBtn"), QStringLiteral("增加一张单"),
+                          QKeySequence(Qt::CTRL | Qt::Key_N));
     auto* deleteDoc = button(this, nav, QStringLiteral("deleteBitBtn1"), QStringLiteral("删除本单"));
     // Windows reached from here, offered once they are built.
     const QList<std::tuple<QString, QString, QString>> links{
@@ -204,7 +235,7 @@ void DocumentWindow::build() {
     nav->addStretch();
     root->addLayout(nav);
 
-    auto* status = new QStatusBar(this);
+    auto* status = status_ = new QStatusBar(this);
     status->setObjectName(QStringLiteral("StatusBar1"));
     status->setSizeGripEnabled(false);
     auto* opLabel = new QLabel(QStringLiteral("操作员：") + TgrobalsForm::currentOperator(), status);
@@ -229,8 +260,10 @@ void DocumentWindow::build() {
         const QString f = format;
         menu->addAction(text, this, [this, f] { print(f); });
     }
-    connect(printButton, &QPushButton::clicked, this,
-            [menu, printButton] { menu->popup(printButton->mapToGlobal(QPoint(printButton->width(), 0))); });
+    connect(printButton, &QPushButton::clicked, this, [menu, printButton] {
+        menu->popup(printButton->mapToGlobal(QPoint(printButton->width(), 0)));
+        menu->setActiveAction(menu->actions().value(0)); // Enter prints at once, arrows choose
+    });
     connect(out, &QPushButton::clicked, this, &DocumentWindow::exportLines);
     connect(in, &QPushButton::clicked, this, &DocumentWindow::importLines);
     connect(help, &QPushButton::clicked, this, [this] {
@@ -256,6 +289,7 @@ void DocumentWindow::build() {
             pickGoods();
     });
     connect(scan_, &QLineEdit::textChanged, this, &DocumentWindow::scan);
+    connect(scan_, &QLineEdit::returnPressed, this, &DocumentWindow::scanEntered);
     connect(remarks_, &QLineEdit::textChanged, this, &DocumentWindow::setRemark);
     takesChinese(remarks_);
 
@@ -294,6 +328,16 @@ void DocumentWindow::setUp() {
     loadDay();
     ready_ = true;
     opened();
+    scan_->setFocus(); // a clerk starts by scanning
+}
+
+bool DocumentWindow::unsavedWork() const {
+    if (!editable_)
+        return false;
+    for (const DocLine& l : lines_->lines())
+        if (!l.goods().isEmpty())
+            return true;
+    return false;
 }
 
 QString DocumentWindow::number() const { return code_->text(); }
@@ -517,7 +561,25 @@ void DocumentWindow::scan(const QString& text) {
         return;
     }
     if (goods.isEmpty())
-        return;
+        return; // still being typed; Enter decides
+    // The same book scanned again counts one more, unless the shop keeps one line per scan.
+    static const bool separateLines = [] {
+        try {
+            return Settings::load().value(QStringLiteral("scan_separate_lines")) == QLatin1String("1");
+        } catch (const Error&) {
+            return false;
+        }
+    }();
+    if (!separateLines) {
+        for (int r = 0; r < lines_->rowCount(); ++r) {
+            if (lines_->at(r).goods() != goods)
+                continue;
+            lines_->setData(lines_->index(r, lines_->columnOf(QStringLiteral("wz_num"))), lines_->at(r).num() + 1, Qt::EditRole);
+            setCurrentRow(r);
+            scan_->clear();
+            return;
+        }
+    }
     int row = currentRow();
     DocLine line;
     if (row >= 0 && lines_->at(row).goods().isEmpty()) {
@@ -529,12 +591,24 @@ void DocumentWindow::scan(const QString& text) {
     line.values[QStringLiteral("wz_code")] = goods;
     line.values[QStringLiteral("code")] = number();
     store_->fillFromGoods(line, QStringLiteral("list"));
+    line.values[QStringLiteral("wz_num")] = 1.0; // one copy per scan
     if (row < 0)
         row = lines_->append(line);
     else
         lines_->replace(row, line);
     setCurrentRow(row);
     scan_->clear();
+}
+
+void DocumentWindow::scanEntered() {
+    const QString text = scan_->text().trimmed();
+    if (text.isEmpty() || !editable_)
+        return;
+    // A known code was taken while it was typed; what is left is no goods of ours.
+    QApplication::beep();
+    scan_->clear();
+    messages().inform(QStringLiteral("没有此商品"));
+    scan_->setFocus();
 }
 
 void DocumentWindow::pickGoods() {
@@ -597,16 +671,17 @@ bool DocumentWindow::storeNew() {
 void DocumentWindow::okBitBtnClick() {
     if (!editable_ || !storeNew())
         return;
-    // Saved: the day is shown again, then the window waits for the next document.
+    // The saved document stays in view, read-only, ready to print; 增加一张单 starts the next one.
     const QString saved = number();
-    loadDay();
-    lines_->clear();
     try {
-        code_->setText(store_->nextNumber(date_->date()));
+        day_ = store_->dayList(date_->date());
     } catch (const DbError&) {
-        code_->setText(TgrobalsForm::codenext(saved));
+        day_.clear();
     }
-    setEditable(false);
+    dayIndex_ = int(day_.indexOf(saved));
+    loadDocument(saved);
+    status_->showMessage(QStringLiteral("单号 %1 已存盘").arg(saved), 8000);
+    findChild<QPushButton*>(QStringLiteral("appendBitBtn"))->setFocus();
 }
 
 void DocumentWindow::exportLines() {

@@ -1,7 +1,6 @@
 #pragma once
 #include "document.h"
-
-#include <QDialog>
+#include "windows.h"
 
 #include <memory>
 
@@ -12,6 +11,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QStatusBar;
 class QTableView;
 
 namespace kolva {
@@ -23,7 +23,7 @@ struct DocumentPrint;
 // A document window: header fields, the line grid, the editing buttons, the navigation bar over the
 // documents of a day, saving, CSV, printing. One class for every kind; a kind's window adds its own
 // header fields through the hooks.
-class DocumentWindow : public QDialog {
+class DocumentWindow : public ui::WorkWindow {
     Q_OBJECT
 public:
     struct Labels {
@@ -95,6 +95,8 @@ protected:
 
     void setEditable(bool on);
     bool eventFilter(QObject* watched, QEvent* e) override;
+    // A new document with lines is not thrown away without a question.
+    bool unsavedWork() const override;
     // The box switches to the input method chosen at log-on when it gets the focus.
     void takesChinese(QWidget* w);
     // Sets the window up (layout, rights) and shows today; the kind's constructor calls it last.
@@ -115,6 +117,8 @@ private:
     void showDocumentAt(int index);
     void clearForNewDay();
     QLineEdit* readOnlyBox(const QString& name);
+    // The scan box's Enter: a code that is no goods is refused aloud.
+    void scanEntered();
 
     std::unique_ptr<DocumentStore> store_;
     LineModel* lines_ = nullptr;
@@ -129,6 +133,7 @@ private:
     QLineEdit* remarks_ = nullptr;
     QComboBox* priceType_ = nullptr;
     QComboBox* cacuType_ = nullptr;
+    QStatusBar* status_ = nullptr;
     QList<QPushButton*> editButtons_;
     QGridLayout* headerGrid_ = nullptr;
     int cell_ = 0;

@@ -1,4 +1,5 @@
 #include "lineedit.h"
+#include "csv.h"
 #include "commands.h"
 #include "docwindow.h"
 #include "errors.h"
@@ -7,6 +8,7 @@
 #include "messages.h"
 #include "pickerforms.h"
 #include "rounding.h"
+#include "windows.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -20,12 +22,12 @@
 namespace kolva {
 
 namespace {
-// The text of a box as a number; text that is not a number counts as 0.
+// The text of a box as a finite number; text that is not one counts as 0 (ok false).
 double value(const QLineEdit* e, bool* ok = nullptr) {
     bool good = false;
-    const double v = e->text().trimmed().toDouble(&good);
+    const double v = csv::number(e->text(), &good);
     if (ok)
-        *ok = good;
+        *ok = good && !e->text().trimmed().isEmpty();
     return good ? v : 0.0;
 }
 
@@ -89,6 +91,8 @@ Tin_inForm::Tin_inForm(DocumentWindow& window) : QDialog(&window), window_(windo
         QLineEdit* e = field(QString::fromLatin1(name));
         connect(e, &QLineEdit::textChanged, this, [this, e] { numberChanged(e); });
     }
+    for (const char* name : {"wz_numEdit", "wz_priceEdit", "tax_rateEdit", "all_moneyEdit"})
+        ui::selectAllOnEntry(field(QString::fromLatin1(name)));
     connect(field(QStringLiteral("all_moneyEdit")), &QLineEdit::textChanged, this, [this] {
         if (cacuType_->currentText() == QStringLiteral("实洋算折扣"))
             cacu1();
@@ -218,9 +222,25 @@ void Tin_inForm::okBitBtnClick() {
         messages().inform(QStringLiteral("商品重复,不能存盘"));
         return;
     }
-    const QString qtyText = field(QStringLiteral("wz_numEdit"))->text().trimmed();
-    if (goods.isEmpty() || qtyText == QLatin1String("0"))
+    bool qtyOk = false;
+    const double qty = value(field(QStringLiteral("wz_numEdit")), &qtyOk);
+    if (goods.isEmpty())
         return;
+    if (!qtyOk) {
+        messages().inform(QStringLiteral("请输入数字"));
+        field(QStringLiteral("wz_numEdit"))->setFocus();
+        return;
+    }
+    if (qty == 0) {
+        // Quantity 0 on a line of the document takes the line out; a new line is not added.
+        if (const int at = editingId_ ? lines->rowOf(editingId_) : -1; at >= 0) {
+            lines->removeAt(at);
+            window_.setCurrentRow(std::min(at, lines->rowCount() - 1));
+            clearFields();
+            field(QStringLiteral("wz_codeEdit"))->setFocus();
+        }
+        return;
+    }
     DocLine line;
     line.values[QStringLiteral("code")] = window_.number();
     line.values[QStringLiteral("wz_code")] = goods;
@@ -292,7 +312,11 @@ bool Tin_inForm::eventFilter(QObject* watched, QEvent* e) {
         return true;
     }
     if (forward && name == QLatin1String("remarkEdit")) {
-        findChild<QPushButton*>(QStringLiteral("okBitBtn"))->setFocus();
+        // Enter on the last field stores the line; Down only moves on.
+        if (key == Qt::Key_Down)
+            findChild<QPushButton*>(QStringLiteral("okBitBtn"))->setFocus();
+        else
+            okBitBtnClick();
         return true;
     }
     if (back && at >= 1) {

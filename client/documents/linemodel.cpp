@@ -1,4 +1,6 @@
 #include "linemodel.h"
+#include "csv.h"
+#include "messages.h"
 
 #include <QBrush>
 #include <QColor>
@@ -55,15 +57,24 @@ bool LineModel::setData(const QModelIndex& index, const QVariant& value, int rol
     if (role != Qt::EditRole || !index.isValid() || !columns_[index.column()].editable)
         return false;
     bool ok = false;
-    const double v = value.toString().trimmed().toDouble(&ok);
-    if (!ok && !value.toString().trimmed().isEmpty())
+    const double v = csv::number(value.toString(), &ok); // finite numbers only; empty is 0
+    if (!ok) {
+        messages().inform(QStringLiteral("请输入数字"));
         return false;
+    }
     DocLine& line = lines_[index.row()];
-    line.values[columns_[index.column()].name] = ok ? v : 0.0;
+    line.values[columns_[index.column()].name] = v;
     store_.recompute(line);
     emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
     emit amountsChanged();
     return true;
+}
+
+int LineModel::columnOf(const QString& name) const {
+    for (int c = 0; c < columns_.size(); ++c)
+        if (columns_[c].name == name)
+            return c;
+    return -1;
 }
 
 void LineModel::setLines(QList<DocLine> lines) {

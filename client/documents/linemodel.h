@@ -33,6 +33,8 @@ public:
     void replace(int row, DocLine line);
     void removeAt(int row);
     int rowOf(qint64 id) const;
+    // The grid column showing a line column (-1 when not shown).
+    int columnOf(const QString& name) const;
     const DocLine& at(int row) const { return lines_.at(row); }
     bool containsGoods(const QString& goods, qint64 exceptId = 0) const;
     QStringList goodsCodes() const;

@@ -5,9 +5,9 @@
 #include "inputmethods.h"
 #include "messages.h"
 #include "tdm1.h"
+#include "windows.h"
 
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QLineEdit>
 
 #include <functional>
@@ -16,25 +16,6 @@ namespace kolva {
 
 namespace {
 const QString kDbFault = QStringLiteral("数据库出错,恢复原来数据库");
-
-// Runs action when the widget gets the focus from another control of the window.
-class FocusHook final : public QObject {
-public:
-    FocusHook(QWidget* w, std::function<void()> action) : QObject(w), action_(std::move(action)) {
-        w->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::FocusIn) {
-            const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();
-            if (r != Qt::PopupFocusReason && r != Qt::ActiveWindowFocusReason)
-                action_();
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> action_;
-};
 
 void setList(QComboBox* box, const QStringList& items, const QString& text) {
     const QSignalBlocker block(box);
@@ -67,7 +48,7 @@ void select11(QComboBox* box, const QString& table, const QString& column) {
 }
 
 void select11OnEntry(QComboBox* box, const QString& table, const QString& column) {
-    new FocusHook(box, [box, table, column] { select11(box, table, column); });
+    ui::whenEntered(box, [box, table, column] { select11(box, table, column); });
 }
 
 void get_department_name(QComboBox* department, QComboBox* employee) {
@@ -96,7 +77,7 @@ void imefirst(QWidget*) {
 }
 
 void imefirstOnFocus(QWidget* edit) {
-    new FocusHook(edit, [edit] { imefirst(edit); });
+    ui::whenEntered(edit, [edit] { imefirst(edit); });
 }
 
 } // namespace kolva

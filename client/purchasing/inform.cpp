@@ -11,6 +11,7 @@
 #include "pickerforms.h"
 #include "purchaseorders.h"
 #include "tdm1.h"
+#include "windows.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -47,8 +48,17 @@ void TinForm::buildHeader() {
     buyer_ = new QComboBox(this);
     buyer_->setObjectName(QStringLiteral("name1Box"));
     buyer_->setEditable(true);
-    buyer_->installEventFilter(this);
     place(QStringLiteral("采购人"), buyer_);
+    ui::whenEntered(buyer_, [this] {
+        if (department_->currentText().isEmpty()) {
+            get_department_name(department_, buyer_); // says "请先选择部门", once
+            department_->setFocus();
+            return;
+        }
+        const QString keep = buyer_->currentText();
+        get_department_name(department_, buyer_);
+        buyer_->setCurrentIndex(buyer_->findText(keep));
+    });
 
     auto* supplier = new QWidget(this);
     auto* sr = new QHBoxLayout(supplier);
@@ -94,11 +104,7 @@ void TinForm::buildHeader() {
 
 bool TinForm::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::FocusIn || e->type() == QEvent::MouseButtonPress) {
-        if (watched == buyer_ && e->type() == QEvent::FocusIn) {
-            const QString keep = buyer_->currentText();
-            get_department_name(department_, buyer_);
-            buyer_->setCurrentIndex(buyer_->findText(keep));
-        } else if (watched == order_ && e->type() == QEvent::FocusIn) {
+        if (watched == order_ && e->type() == QEvent::FocusIn) {
             const QSignalBlocker block(order_);
             order_->clear();
             try {

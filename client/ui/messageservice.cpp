@@ -1,9 +1,16 @@
 #include "messageservice.h"
+#include "settings.h"
+#include "windows.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QStandardPaths>
 
 namespace kolva::ui {
 
@@ -11,7 +18,47 @@ namespace {
 WidgetMessages widgetMessages;
 MessageService* current = nullptr;
 
-QWidget* parentWindow() { return QApplication::activeWindow(); }
+QWidget* parentWindow() { return dialogParent(); }
+
+// File dialogs open where the operator last chose a file, at first in the documents folder — never
+// in the program directory beside the database.
+QString dialogsFile() { return QFileInfo(Settings::path()).absolutePath() + QStringLiteral("/windows.ini"); }
+
+QString startFolder() {
+    const QString last = QSettings(dialogsFile(), QSettings::IniFormat).value(QStringLiteral("dialogs/folder")).toString();
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(docs).isDir() ? docs : QDir::homePath();
+}
+
+QString runFileDialog(QFileDialog::AcceptMode mode, QFileDialog::FileMode fileMode, const QString& caption,
+                      const QString& filter, const QString& suggested) {
+    QFileDialog dialog(parentWindow(), caption);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    protectFileDialog(&dialog);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(fileMode);
+    if (fileMode == QFileDialog::Directory)
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (!filter.isEmpty()) {
+        dialog.setNameFilter(filter);
+        // A saved file gets the filter's extension when the operator types none.
+        static const QRegularExpression ext(QStringLiteral("\\*\\.(\\w+)"));
+        if (const QRegularExpressionMatch m = ext.match(filter); m.hasMatch() && mode == QFileDialog::AcceptSave)
+            dialog.setDefaultSuffix(m.captured(1));
+    }
+    const QFileInfo given(suggested);
+    dialog.setDirectory(given.isAbsolute() ? given.absolutePath() : startFolder());
+    if (!suggested.isEmpty() && fileMode != QFileDialog::Directory)
+        dialog.selectFile(given.fileName());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    const QString chosen = dialog.selectedFiles().constFirst();
+    QSettings(dialogsFile(), QSettings::IniFormat)
+        .setValue(QStringLiteral("dialogs/folder"), fileMode == QFileDialog::Directory ? chosen : QFileInfo(chosen).absolutePath());
+    return chosen;
+}
 
 QString captionOr(const QString& caption) { return caption.isEmpty() ? QStringLiteral("提示") : caption; }
 } // namespace
@@ -45,15 +92,15 @@ void WidgetMessages::warn(const QString& text, const QString& caption) {
 }
 
 QString WidgetMessages::openFileName(const QString& caption, const QString& filter) {
-    return QFileDialog::getOpenFileName(parentWindow(), caption, QString(), filter);
+    return runFileDialog(QFileDialog::AcceptOpen, QFileDialog::ExistingFile, caption, filter, {});
 }
 
 QString WidgetMessages::saveFileName(const QString& caption, const QString& filter, const QString& suggested) {
-    return QFileDialog::getSaveFileName(parentWindow(), caption, suggested, filter);
+    return runFileDialog(QFileDialog::AcceptSave, QFileDialog::AnyFile, caption, filter, suggested);
 }
 
 QString WidgetMessages::directory(const QString& caption, const QString& start) {
-    return QFileDialog::getExistingDirectory(parentWindow(), caption, start);
+    return runFileDialog(QFileDialog::AcceptOpen, QFileDialog::Directory, caption, {}, start.isEmpty() ? QString() : start + QStringLiteral("/"));
 }
 
 QStringList MessageRecorder::texts() const {

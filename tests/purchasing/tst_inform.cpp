@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTableView>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 
@@ -156,7 +157,13 @@ private slots:
         QCOMPARE(db().scalar("SELECT count(*) FROM kc_name_all WHERE code1 = 'A-00002'").toInt(), 0);
         QCOMPARE(db().scalar("SELECT remark FROM in_all").toString(), QString("封面破损"));
         QCOMPARE(db().scalar("SELECT gfdm FROM in_name").toString(), QString("C00001"));
+        // The saved document stays shown, read-only, ready to print; 增加一张单 starts the next one.
         QVERIFY(!w.editable());
+        QCOMPARE(w.number(), number);
+        QCOMPARE(w.lines()->rowCount(), 1);
+        QCOMPARE(w.lines()->at(0).num(), 10.0);
+        QCOMPARE(child<QStatusBar>(w, "StatusBar1")->currentMessage(), QString("单号 %1 已存盘").arg(number));
+        w.appendBitBtnClick();
         QCOMPARE(w.number(), QDate::currentDate().toString("'CG-'yyMMdd") + "0002");
 
         // A second document under the same number is refused and changes nothing.
@@ -170,6 +177,55 @@ private slots:
         QCOMPARE(rec->texts(), QStringList{"此进仓单号已经存在，不能存盘"});
         QCOMPARE(stock("A-00001"), 10.0);
         QCOMPARE(w.lines()->rowCount(), 1); // the window keeps its lines
+    }
+
+    void scanning() {
+        TinForm w;
+        fillHeader(w);
+        auto* scanBox = child<QLineEdit>(w, "txm_codeEdit");
+        // Each scan counts one copy; the same book again adds to its line.
+        scanBox->setText("9787020024759");
+        scanBox->setText("A-00002");
+        scanBox->setText("9787020024759");
+        QCOMPARE(w.lines()->rowCount(), 2);
+        QCOMPARE(w.lines()->at(0).num(), 2.0);
+        QCOMPARE(w.lines()->at(1).num(), 1.0);
+        QCOMPARE(child<QLineEdit>(w, "all_numEdit")->text(), QString("3"));
+        // A code that is no goods: said once on Enter, the box emptied for the next scan.
+        QTest::keyClicks(scanBox, "978000");
+        QTest::keyClick(scanBox, Qt::Key_Return);
+        QCOMPARE(rec->texts(), QStringList{"没有此商品"});
+        QCOMPARE(scanBox->text(), QString());
+        QCOMPARE(w.lines()->rowCount(), 2);
+    }
+
+    void nothingToStoreAndClosing() {
+        TinForm w;
+        fillHeader(w);
+        // Goods without a quantity store nothing: refused, no empty header.
+        child<QLineEdit>(w, "txm_codeEdit")->setText("A-00001");
+        QVERIFY(w.lines()->setData(w.lines()->index(0, 3), "0", Qt::EditRole));
+        w.okBitBtnClick();
+        QCOMPARE(rec->texts(), QStringList{"没有数据, 不能存盘"});
+        QCOMPARE(db().scalar("SELECT count(*) FROM in_name").toInt(), 0);
+        rec->clear();
+        // Not a finite number: refused in the grid with the window's text.
+        for (const char* bad : {"nan", "inf", "-inf", "1e309", "十八"}) {
+            QVERIFY(!w.lines()->setData(w.lines()->index(0, 3), bad, Qt::EditRole));
+            QCOMPARE(rec->last(), QString("请输入数字"));
+        }
+        QCOMPARE(w.lines()->at(0).num(), 0.0);
+        rec->clear();
+        // Closing with unsaved lines asks first; Cancel keeps the window and its lines.
+        w.show();
+        rec->confirmAnswers = {false};
+        w.reject();
+        QCOMPARE(rec->texts(), QStringList{"数据还没有存盘，确定要退出吗?"});
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.lines()->rowCount(), 1);
+        rec->confirmAnswers = {true};
+        w.reject();
+        QVERIFY(!w.isVisible());
     }
 
     void checksInTheWindow() {
@@ -246,6 +302,24 @@ private slots:
         d.okBitBtnClick();
         QCOMPARE(rec->last(), QString("商品重复,不能存盘"));
         QCOMPARE(w.lines()->rowCount(), 1);
+        rec->clear();
+
+        // Enter on the last field stores the line.
+        d.clearFields();
+        d.showGoods("A-00001");
+        d.field("wz_numEdit")->setText("2");
+        QTest::keyClick(d.field("remarkEdit"), Qt::Key_Return);
+        QCOMPARE(w.lines()->rowCount(), 2);
+        QCOMPARE(w.lines()->at(1).num(), 2.0);
+        // Quantity 0 on a line of the document takes that line out.
+        w.setCurrentRow(0);
+        Tin_inForm onLine(w);
+        QCOMPARE(onLine.field("wz_codeEdit")->text(), QString("A-00002"));
+        onLine.field("wz_numEdit")->setText("0");
+        onLine.okBitBtnClick();
+        QCOMPARE(w.lines()->rowCount(), 1);
+        QCOMPARE(w.lines()->at(0).goods(), QString("A-00001"));
+        QCOMPARE(rec->texts(), QStringList());
     }
 
     void csvAndPrint() {
