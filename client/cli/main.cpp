@@ -1,4 +1,5 @@
 #include "connection.h"
+#include "csv.h"
 #include "db.h"
 #include "errors.h"
 #include "codelistexchange.h"
@@ -15,10 +16,13 @@
 #include <QMap>
 #include <QStringList>
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 
 using namespace kolva;
 
@@ -89,6 +93,20 @@ bool options(const QStringList& args, int positional, const QStringList& known, 
     return true;
 }
 
+// A whole number of at least 0 given as option key (value keeps its default when the option is absent);
+// anything else ("abc", "nan", "1e309", "2.5", "-1") is reported and false returned.
+bool countOption(const QMap<QString, QString>& o, const QString& key, int& value) {
+    if (!o.contains(key))
+        return true;
+    const std::optional<double> v = csv::finite(o.value(key));
+    if (!v || *v < 0 || *v > std::numeric_limits<int>::max() || *v != std::floor(*v)) {
+        err(QStringLiteral("bad number: --%1 %2").arg(key, o.value(key)));
+        return false;
+    }
+    value = int(*v);
+    return true;
+}
+
 int cmdImportDocument(const QStringList& args) {
     QMap<QString, QString> o;
     if (!options(args, 2, {"number", "date", "department", "purchaser", "supplier", "store", "note", "operator", "order"}, o) ||
@@ -140,10 +158,10 @@ int cmdDemoData(const QStringList& args) {
     if (!options(args, 0, {"books", "days", "documents-per-day"}, o))
         return usage();
     DemoSizes sizes;
-    sizes.books = o.value("books", QString::number(sizes.books)).toInt();
-    sizes.days = o.value("days", QString::number(sizes.days)).toInt();
-    sizes.documentsPerDay = o.value("documents-per-day", QString::number(sizes.documentsPerDay)).toInt();
-    if (sizes.books <= 0 || sizes.days < 0 || sizes.documentsPerDay < 0)
+    if (!countOption(o, "books", sizes.books) || !countOption(o, "days", sizes.days) ||
+        !countOption(o, "documents-per-day", sizes.documentsPerDay))
+        return 2;
+    if (sizes.books <= 0)
         return usage();
     auto db = openDatabase(true);
     upgrade::run(*db);

@@ -3,8 +3,11 @@
 #include "gbk.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
+
+#include <cmath>
 
 namespace kolva::csv {
 
@@ -56,11 +59,34 @@ void writeLines(const QString& path, const QStringList& lines) {
 
 QStringList split(const QString& line) { return line.split(QLatin1Char(',')); }
 
+QStringList fields(const QString& line, int n) {
+    QStringList out;
+    out.reserve(n);
+    qsizetype start = 0;
+    for (int i = 0; i < n; ++i) {
+        if (start > line.size()) {
+            out << QString();
+            continue;
+        }
+        const qsizetype comma = i == n - 1 ? -1 : line.indexOf(QLatin1Char(','), start);
+        if (comma < 0) {
+            out << line.mid(start);
+            start = line.size() + 1;
+        } else {
+            out << line.mid(start, comma - start);
+            start = comma + 1;
+        }
+    }
+    return out;
+}
+
 QString join(const QStringList& values) {
     QStringList clean;
     clean.reserve(values.size());
-    for (QString v : values) {
-        v.replace(QLatin1Char(','), QLatin1Char(' '));
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        QString v = values[i];
+        if (i + 1 < values.size())
+            v.replace(QLatin1Char(','), QLatin1Char(' '));
         v.replace(QLatin1Char('\r'), QLatin1Char(' '));
         v.replace(QLatin1Char('\n'), QLatin1Char(' '));
         clean << v;
@@ -68,18 +94,30 @@ QString join(const QStringList& values) {
     return clean.join(QLatin1Char(','));
 }
 
+std::optional<double> finite(const QString& text) {
+    bool good = false;
+    const double v = text.trimmed().toDouble(&good);
+    if (!good || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
 double number(const QString& field, bool* ok) {
-    const QString t = field.trimmed();
-    if (t.isEmpty()) {
+    if (field.trimmed().isEmpty()) {
         if (ok)
             *ok = true;
         return 0;
     }
-    bool good = false;
-    const double v = t.toDouble(&good);
+    const std::optional<double> v = finite(field);
     if (ok)
-        *ok = good;
-    return good ? v : 0;
+        *ok = v.has_value();
+    return v.value_or(0);
+}
+
+QString withCsvSuffix(const QString& path) {
+    if (path.endsWith(QLatin1Char('.')))
+        return path + QStringLiteral("csv");
+    return QFileInfo(path).suffix().isEmpty() ? path + QStringLiteral(".csv") : path;
 }
 
 } // namespace kolva::csv

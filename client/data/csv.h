@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace kolva::csv {
 
 // Reads a text file in GBK, line by line (CR LF or LF). A file in UTF-8 (with non-ASCII text, or a
@@ -26,11 +28,21 @@ QStringList readImport(const QString& path, const QString& headerWord);
 
 // The values of one line: split on ",", no quoting (the files' own convention).
 QStringList split(const QString& line);
-// One line from values: joined by ","; commas and line breaks inside a value become spaces so that the
-// line keeps its number of fields.
+// The values of one line of n fields: each field runs to the next comma, fields the line does not reach
+// are empty, and the last field takes the rest of the line, commas included.
+QStringList fields(const QString& line, int n);
+// One line from values: joined by ",". A comma inside a value other than the last becomes a space so
+// that the line keeps its number of fields; the last value keeps its commas, since a reader gives the
+// last field the rest of the line. Line breaks become spaces everywhere.
 QString join(const QStringList& values);
 
-// A number field: empty or blank is 0; ok is false for text that is not a number.
+// A number written as text (surrounding blanks ignored), or nothing for text that is not a finite
+// number: "nan", "inf" and values beyond the range of a double are refused like "3件".
+std::optional<double> finite(const QString& text);
+// A number field: empty or blank is 0; ok is false for text that is not a finite number (0 is returned).
 double number(const QString& field, bool* ok = nullptr);
+
+// The path of an export file: ".csv" is added when the name the operator gave has no extension.
+QString withCsvSuffix(const QString& path);
 
 } // namespace kolva::csv

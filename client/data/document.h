@@ -111,7 +111,8 @@ public:
 
     // Lines as CSV (GBK). Export throws FileError/EncodingError. Import returns the lines read, skipping
     // those without goods or whose goods are already in `existing`; throws Error with the window's text
-    // when the header line lacks the header word.
+    // when the header line lacks the header word, and Error naming each line whose number field holds
+    // text that is not a finite number ("十八", "3件", "nan"), in which case nothing is imported.
     void exportCsv(const QString& path, const QList<DocLine>& lines) const;
     QList<DocLine> importCsv(const QString& path, const QList<DocLine>& existing) const;
 

@@ -74,16 +74,7 @@ int exportCsv_regions(Db& db, const QString& path) {
 }
 
 QStringList employeeFields(const QString& line) {
-    const int n = int(EmployeeService::columns().size());
-    QStringList parts = line.split(QLatin1Char(','));
-    if (parts.size() > n) {
-        const QString rest = parts.mid(n - 1).join(QLatin1Char(','));
-        parts = parts.mid(0, n - 1);
-        parts << rest;
-    }
-    while (parts.size() < n)
-        parts << QString();
-    return parts;
+    return csv::fields(line, int(EmployeeService::columns().size()));
 }
 
 ImportResult importCsv_employees(Db& db, const QString& path, const ImportProgress& progress) {

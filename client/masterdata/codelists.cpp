@@ -4,6 +4,7 @@
 #include "codelistexchange.h"
 #include "codelistwidgets.h"
 #include "commands.h"
+#include "csv.h"
 #include "companyform.h"
 #include "db.h"
 #include "dbnavigator.h"
@@ -42,10 +43,6 @@ namespace {
 const QString kDbFault = QStringLiteral("数据库出错,恢复原来数据库");
 const QString kCsvFilter = QStringLiteral("csv file (*.csv)");
 
-QString withCsvSuffix(const QString& path) {
-    return path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive) ? path : path + QStringLiteral(".csv");
-}
-
 // The CSV files of the lists that have them.
 struct Exchange {
     masterdata::ImportResult (*import)(Db&, const QString&, const masterdata::ImportProgress&);
@@ -58,7 +55,7 @@ Exchange exchangeOf(const QString& table) {
     return {&masterdata::importCsv_units, &masterdata::exportCsv_units};
 }
 
-// A number typed into a grid cell: any decimal, an empty cell stores 0.
+// A number typed into a grid cell: any finite decimal, an empty cell stores 0.
 class NumberDelegate final : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -76,7 +73,14 @@ public:
                                                             : QString::number(v.toDouble(), 'g', 15));
     }
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
-        model->setData(index, static_cast<QLineEdit*>(editor)->text().trimmed().toDouble());
+        bool ok = false;
+        const double v = csv::number(static_cast<QLineEdit*>(editor)->text(), &ok);
+        if (!ok) {
+            // Not a finite number (half-typed text the validator let through): the cell keeps its value.
+            messages().inform(QStringLiteral("请输入数字"));
+            return;
+        }
+        model->setData(index, v);
     }
 
 protected:
@@ -234,7 +238,7 @@ void CodeListGridForm::out_dataBitBtnClick() {
         const QString path = ui::service().saveFileName(QStringLiteral("导出数据"), kCsvFilter);
         if (path.isEmpty())
             return;
-        ex.exportTo(db, withCsvSuffix(path));
+        ex.exportTo(db, csv::withCsvSuffix(path));
     } catch (const Error& e) {
         codelist::report(e);
     }

@@ -1,4 +1,5 @@
 #include "employeeform.h"
+#include "csv.h"
 #include "grobals.h"
 #include "codelistboxes.h"
 #include "codelistexchange.h"
@@ -329,12 +330,10 @@ void TNameForm::out_dataBitBtnClick() {
     try {
         if (EmployeeService(db).list().isEmpty())
             return;
-        QString path = ui::service().saveFileName(QStringLiteral("导出数据"), kCsvFilter);
+        const QString path = ui::service().saveFileName(QStringLiteral("导出数据"), kCsvFilter);
         if (path.isEmpty())
             return;
-        if (!path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))
-            path += QStringLiteral(".csv");
-        masterdata::exportCsv_employees(db, path);
+        masterdata::exportCsv_employees(db, csv::withCsvSuffix(path));
     } catch (const Error& e) {
         codelist::report(e);
     }

@@ -6,32 +6,6 @@
 
 namespace kolva::masterdata {
 
-QStringList cutFields(const QString& line, int n) {
-    QStringList out;
-    out.reserve(n);
-    qsizetype start = 0;
-    for (int i = 0; i < n; ++i) {
-        if (start > line.size()) {
-            out << QString();
-            continue;
-        }
-        if (i == n - 1) {
-            out << line.mid(start);
-            break;
-        }
-        const qsizetype comma = line.indexOf(QLatin1Char(','), start);
-        if (comma < 0) {
-            out << line.mid(start);
-            start = line.size() + 1;
-        } else {
-            out << line.mid(start, comma - start);
-            start = comma + 1;
-        }
-    }
-    return out;
-}
-
-
 ImportResult importLines(const QStringList& lines, int n, const ImportProgress& progress,
                          const std::function<bool(QStringList& fields)>& row) {
     ImportResult result;
@@ -43,7 +17,7 @@ ImportResult importLines(const QStringList& lines, int n, const ImportProgress& 
             if (!line.trimmed().isEmpty()) ++result.skipped;
             continue;
         }
-        QStringList fields = cutFields(line, n);
+        QStringList fields = csv::fields(line, n);
         if (row(fields))
             ++result.imported;
         else
@@ -73,10 +47,6 @@ int writeExport(const QString& path, const QStringList& titles, QSqlQuery& rows,
     }
     csv::writeLines(path, lines);
     return int(lines.size()) - 1;
-}
-
-double importNumber(const QString& field, bool* ok) {
-    return csv::number(field, ok);
 }
 
 BatchInsert::BatchInsert(Db& db, const QString& table, const QStringList& columns, int rowsPerBatch)

@@ -16,12 +16,9 @@ class Db;
 
 namespace kolva::masterdata {
 
-// Cuts a line into n fields at commas: each field runs to the next comma or the end of the line, fields
-// the line does not reach are empty, and the last field takes the rest of the line, commas included.
-QStringList cutFields(const QString& line, int n);
-
 // Walks the data lines of an import file (every line after the first): a line without a comma is left
-// out (and counted as skipped unless it is blank); any other line is cut into n fields and handed to row,
+// out (and counted as skipped unless it is blank); any other line is cut into n fields (csv::fields) and
+// handed to row,
 // which returns whether it stored the line. Reports progress as it goes.
 ImportResult importLines(const QStringList& lines, int n, const ImportProgress& progress,
                          const std::function<bool(QStringList& fields)>& row);
@@ -56,8 +53,5 @@ private:
     QSqlQuery full_;
     bool prepared_ = false;
 };
-
-// A number field of an import line: empty is 0; ok false for text that is not a number.
-double importNumber(const QString& field, bool* ok);
 
 } // namespace kolva::masterdata

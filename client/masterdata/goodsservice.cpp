@@ -25,14 +25,13 @@ bool startsWithSpace(const QString& s) {
     return s.startsWith(QLatin1Char(' '));
 }
 
+// A box holding a finite number (an empty box is not one).
 bool isNumber(const QString& s) {
-    return TgrobalsForm::isfloat(s);
+    return csv::finite(s).has_value();
 }
 
 double toNumber(const QString& s) {
-    bool ok = false;
-    const double v = s.trimmed().toDouble(&ok);
-    return ok ? v : 0;
+    return csv::finite(s).value_or(0);
 }
 
 int count(Db& db, const QString& sql, const QVariantList& params) {
@@ -453,7 +452,7 @@ ImportResult GoodsService::importCsv(const QString& path, const ImportProgress& 
         row.reserve(cols.size());
         for (int c = 0; c < cols.size(); ++c) {
             bool good = true;
-            row << (isNumeric(cols[c]) ? QVariant(importNumber(f[c], &good)) : QVariant(f[c]));
+            row << (isNumeric(cols[c]) ? QVariant(csv::number(f[c], &good)) : QVariant(f[c]));
             if (!good) return false; // a number field holding text: the line is left out
         }
         // Reference prices follow from list price and discounts, as the recomputation below sets them.

@@ -1,5 +1,6 @@
 #include "goodswidgets.h"
 #include "commands.h"
+#include "csv.h"
 #include "errors.h"
 #include "grobals.h"
 #include "handoff.h"
@@ -332,7 +333,7 @@ void RecordWindow::exportChosen(const std::function<void(const QString&)>& work,
     if (cursor_.size() > 0) {
         const QString path =
             ui::service().saveFileName(QStringLiteral("导出数据"), QStringLiteral("csv file (*.csv)"));
-        if (!path.isEmpty()) ok = guarded([&] { work(path); });
+        if (!path.isEmpty()) ok = guarded([&] { work(csv::withCsvSuffix(path)); });
     }
     if (ok && !doneMessage.isEmpty()) messages().inform(doneMessage);
 }

@@ -51,9 +51,7 @@ bool isMembership(const QString& column) {
 }
 
 double memberDiscount(const QString& text) {
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    return ok ? v : 100;
+    return csv::finite(text).value_or(100);
 }
 
 } // namespace
@@ -338,7 +336,7 @@ ImportResult PartnerService::importCsv(const QString& path, const ImportProgress
             if (rate >= 0) {
                 // An empty member discount means no discount (100), as in the windows.
                 bool ok = true;
-                row[rate] = f[rate].trimmed().isEmpty() ? 100.0 : importNumber(f[rate], &ok);
+                row[rate] = f[rate].trimmed().isEmpty() ? 100.0 : csv::number(f[rate], &ok);
                 if (!ok) return false;
             }
             insert.add(row);

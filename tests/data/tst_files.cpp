@@ -81,10 +81,20 @@ private slots:
         csv::writeLines(path, {"计量单位", csv::join({"本", "a,b"})});
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), QByteArray("\xbc\xc6\xc1\xbf\xb5\xa5\xce\xbb\r\n\xb1\xbe,a b\r\n"));
+        QCOMPARE(f.readAll(), QByteArray("\xbc\xc6\xc1\xbf\xb5\xa5\xce\xbb\r\n\xb1\xbe,a,b\r\n"));
         f.close();
-        QCOMPARE(csv::readLines(path), (QStringList{"计量单位", "本,a b"}));
+        QCOMPARE(csv::readLines(path), (QStringList{"计量单位", "本,a,b"}));
         QCOMPARE(csv::split("a,,b,"), (QStringList{"a", "", "b", ""}));
+
+        // Commas inside a value would shift the fields after it, so they become spaces, except in the last
+        // value: a reader gives the last field the rest of the line, and a round trip keeps its text.
+        QCOMPARE(csv::join({"a,b", "c\r\nd", "备注,有逗号,"}), QString("a b,c  d,备注,有逗号,"));
+        QCOMPARE(csv::join({"a,b", ""}), QString("a b,"));
+        QCOMPARE(csv::join({"x", "1,2,3"}), QString("x,1,2,3"));
+        QCOMPARE(csv::fields(csv::join({"x", "1,2,3"}), 2), (QStringList{"x", "1,2,3"}));
+        QCOMPARE(csv::fields("x,,1,2,3", 3), (QStringList{"x", "", "1,2,3"}));
+        QCOMPARE(csv::fields("x", 3), (QStringList{"x", "", ""}));
+        QCOMPARE(csv::fields("x,", 3), (QStringList{"x", "", ""}));
 
         // A UTF-8 file is refused instead of being read as garbled GBK; plain ASCII is fine either way.
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -96,13 +106,57 @@ private slots:
         f.close();
         QCOMPARE(csv::readLines(path), (QStringList{"units", "box"}));
         QVERIFY_THROWS_EXCEPTION(FileError, csv::readLines(dir.filePath("missing.csv")));
+    }
 
-        bool ok = false;
-        QCOMPARE(csv::number("", &ok), 0.0);
-        QVERIFY(ok);
-        QCOMPARE(csv::number(" 12.5 ", &ok), 12.5);
-        QCOMPARE(csv::number("abc", &ok), 0.0);
-        QVERIFY(!ok);
+    // Numbers from files and boxes are finite: one NaN or infinity would spoil a stock balance for good.
+    void numbers_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<double>("value");
+        QTest::newRow("empty is 0") << "" << true << 0.0;
+        QTest::newRow("blank is 0") << "  " << true << 0.0;
+        QTest::newRow("decimal with blanks") << " 12.5 " << true << 12.5;
+        QTest::newRow("negative") << "-3" << true << -3.0;
+        QTest::newRow("exponent") << "1e308" << true << 1e308;
+        QTest::newRow("nan") << "nan" << false << 0.0;
+        QTest::newRow("NaN") << "NaN" << false << 0.0;
+        QTest::newRow("inf") << "inf" << false << 0.0;
+        QTest::newRow("-inf") << "-inf" << false << 0.0;
+        QTest::newRow("infinity") << "Infinity" << false << 0.0;
+        QTest::newRow("overflow") << "1e309" << false << 0.0;
+        QTest::newRow("negative overflow") << "-1e309" << false << 0.0;
+        QTest::newRow("chinese") << "十八" << false << 0.0;
+        QTest::newRow("number and unit") << "3件" << false << 0.0;
+        QTest::newRow("thousands comma") << "1,000" << false << 0.0;
+    }
+    void numbers() {
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        QFETCH(double, value);
+        bool good = !ok;
+        QCOMPARE(csv::number(text, &good), value);
+        QCOMPARE(good, ok);
+        // finite() is the same test without the empty-means-0 rule.
+        const std::optional<double> v = csv::finite(text);
+        QCOMPARE(v.has_value(), ok && !text.trimmed().isEmpty());
+        if (v)
+            QCOMPARE(*v, value);
+    }
+
+    void exportNames_data() {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("no extension") << "/tmp/out/单位" << "/tmp/out/单位.csv";
+        QTest::newRow("csv") << "/tmp/out/a.csv" << "/tmp/out/a.csv";
+        QTest::newRow("upper case") << "/tmp/out/a.CSV" << "/tmp/out/a.CSV";
+        QTest::newRow("other extension kept") << "/tmp/out/a.txt" << "/tmp/out/a.txt";
+        QTest::newRow("dot in the folder") << "/tmp/out.d/a" << "/tmp/out.d/a.csv";
+        QTest::newRow("trailing dot") << "/tmp/out/a." << "/tmp/out/a.csv";
+    }
+    void exportNames() {
+        QFETCH(QString, given);
+        QFETCH(QString, written);
+        QCOMPARE(csv::withCsvSuffix(given), written);
     }
 
     void serverAddressFile() {

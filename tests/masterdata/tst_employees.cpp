@@ -234,7 +234,7 @@ private slots:
     }
 
     void csvRoundTrip() {
-        db().exec("UPDATE name SET remark = '周末,值班', tel = '021-1234' WHERE code = 'A02'");
+        db().exec("UPDATE name SET remark = '周末,值班', tel = '021,1234' WHERE code = 'A02'");
         TNameForm w;
         rec->fileAnswers = {file("staff")};
         click(w, "out_dataBitBtn");
@@ -244,15 +244,19 @@ private slots:
         QCOMPARE(lines.size(), 4);
         QCOMPARE(lines[0], QString("姓名,工号,性别,部门,职务,岗位,学历,专业,电话,移动电话,电子邮件,籍贯,职称,"
                                    "身份证,住址,入职时间,备注"));
-        // A comma inside a value cannot shift the following fields; no password, no permission.
-        QVERIFY(lines.contains("李建国,A02,男,采购部,,,,,021-1234,,,,,,,,周末 值班"));
+        // A comma inside a value cannot shift the following fields; the last one, the remark, is read with
+        // the rest of the line and keeps its commas. No password, no permission.
+        QVERIFY(lines.contains("李建国,A02,男,采购部,,,,,021 1234,,,,,,,,周末,值班"));
         QCOMPARE(masterdata::exportCsv_employees(db(), file("again.csv")), 3);
 
+        db().exec("DELETE FROM name WHERE code = 'A02'");
         rec->clear();
         rec->fileAnswers = {file("staff.csv")};
         click(w, "in_dataBitBtn");
         QCOMPARE(said(), QStringList{"数据导入完毕"});
         QCOMPARE(employees(), 3);
+        QCOMPARE(column("SELECT tel || '|' || remark FROM name WHERE code = 'A02'"),
+                 QStringList{"021 1234|周末,值班"});
         QVERIFY(!QFile::exists(file("staff.txt")));
         const masterdata::ImportResult r = masterdata::importCsv_employees(db(), file("staff.csv"));
         QCOMPARE(r.imported, 0);

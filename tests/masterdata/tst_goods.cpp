@@ -302,6 +302,8 @@ private slots:
                                      << QStringList{"书号不能为空", "图书名称不能为空", "图书类别不能为空",
                                                     "请输入正确的库存告警点"}
                                      << "";
+        QTest::newRow("infinite alarm point")
+            << with({{"alarm_pointEdit", "inf"}}) << QStringList{"请输入正确的库存告警点"} << "";
         QTest::newRow("discount above 100")
             << with({{"rate_inEdit", "120"}}) << QStringList{"折扣错,请检查"} << "";
         QTest::newRow("leading spaces")
@@ -344,15 +346,18 @@ private slots:
         r.insert("code", "B-9");
         r.insert("name", "新书");
         r.insert("type", "文学");
-        for (const char* c : {"all_price", "ck_inprice", "ck_show", "alarm_point", "rate_in", "rate_show"})
-            r.insert(c, "x");
-        QStringList messages;
-        for (const Failure& f : GoodsService(db()).save(r, true))
-            messages << f.message;
-        QCOMPARE(messages,
-                 (QStringList{"请输入正确的定价", "请输入正确的参考进价", "请输入正确的参考售价",
-                              "请输入正确的库存告警点", "请输入正确的预定税率", "请输入正确的预定折扣"}));
-        QCOMPARE(rows("SELECT count(*) FROM wzdm"), 0);
+        // Text, and numbers that are not finite ("nan" would stay NaN for good in the database).
+        for (const QString bad : {"x", "nan", "-inf", "1e309"}) {
+            for (const char* c : {"all_price", "ck_inprice", "ck_show", "alarm_point", "rate_in", "rate_show"})
+                r.insert(c, bad);
+            QStringList messages;
+            for (const Failure& f : GoodsService(db()).save(r, true))
+                messages << f.message;
+            QCOMPARE(messages,
+                     (QStringList{"请输入正确的定价", "请输入正确的参考进价", "请输入正确的参考售价",
+                                  "请输入正确的库存告警点", "请输入正确的预定税率", "请输入正确的预定折扣"}));
+            QCOMPARE(rows("SELECT count(*) FROM wzdm"), 0);
+        }
     }
 
     void refusedSaveStaysNew() {
@@ -487,10 +492,11 @@ private slots:
     void goodsCsvRoundTrip() {
         book("B-1", "红楼梦", "32开", "9787020002207");
         book("B-2", "西游记");
-        db().exec("UPDATE wzdm SET ck_inprice = 1, area = '人民文学', num1 = 20 WHERE code = 'B-2'");
+        db().exec("UPDATE wzdm SET ck_inprice = 1, area = '人民文学,北京', num1 = 20, auther = '吴承恩,等' "
+                  "WHERE code = 'B-2'");
         const QString file = QDir(t->dir()).filePath("goods.csv");
         TWzdmform w;
-        rec->fileAnswers = {file};
+        rec->fileAnswers = {QDir(t->dir()).filePath("goods")}; // no extension given: ".csv" is added
         click(w, "out_dataBitBtn");
         QCOMPARE(said(), QStringList{"数据导出完毕"});
         const QStringList lines = gbk::decodeLines([&] {
@@ -512,9 +518,11 @@ private slots:
         QCOMPARE(text(w, "wzdmEdit"), QString("B-1"));
         QCOMPARE(db().scalar("SELECT txm_code FROM wzdm WHERE code = 'B-1'").toString(),
                  QString("9787020002207"));
-        QCOMPARE(db().scalar("SELECT area FROM wzdm WHERE code = 'B-2'").toString(), QString("人民文学"));
+        // A comma inside a field would shift the fields after it and becomes a space; the author is the last
+        // field, read with the rest of the line, and keeps its commas.
+        QCOMPARE(db().scalar("SELECT area FROM wzdm WHERE code = 'B-2'").toString(), QString("人民文学 北京"));
         QCOMPARE(db().scalar("SELECT num1 FROM wzdm WHERE code = 'B-2'").toDouble(), 20.0);
-        QCOMPARE(db().scalar("SELECT auther FROM wzdm WHERE code = 'B-2'").toString(), QString("曹雪芹"));
+        QCOMPARE(db().scalar("SELECT auther FROM wzdm WHERE code = 'B-2'").toString(), QString("吴承恩,等"));
         // Reference prices follow list price and discounts: 59.7 x 60 % and 59.7 x 80 %.
         QCOMPARE(db().scalar("SELECT ck_inprice FROM wzdm WHERE code = 'B-2'").toDouble(), 35.82);
         QCOMPARE(db().scalar("SELECT ck_show FROM wzdm WHERE code = 'B-2'").toDouble(), 47.76);
@@ -538,6 +546,9 @@ private slots:
         QTest::newRow("empty numbers are 0") << "B-1,红楼梦,文学,HLM,32开,册,人文,,,,,,,,,,," << 1
                                              << QStringList{"红楼梦", "文学", "", "0", "0", ""};
         QTest::newRow("price not a number") << "B-1,红楼梦,文学,,,,,三十,,,,,,,,,," << 0 << QStringList{};
+        QTest::newRow("price nan") << "B-1,红楼梦,文学,,,,,nan,,,,,,,,,," << 0 << QStringList{};
+        QTest::newRow("alarm point infinite") << "B-1,红楼梦,文学,,,,,30,,,-inf,,,,,,," << 0 << QStringList{};
+        QTest::newRow("pack size overflows") << "B-1,红楼梦,文学,,,,,30,,,,,,,1e309,,," << 0 << QStringList{};
         QTest::newRow("no code") << ",红楼梦,文学" << 0 << QStringList{};
         QTest::newRow("no comma") << "B-1" << 0 << QStringList{};
         QTest::newRow("very long line")
@@ -587,7 +598,7 @@ private slots:
     }
 
     void categoryCsvRoundTrip() {
-        db().exec("UPDATE wzdml SET remark = '古今中外' WHERE code = '1'");
+        db().exec("UPDATE wzdml SET remark = '古今,中外' WHERE code = '1'");
         const QString file = QDir(t->dir()).filePath("cat.csv");
         QCOMPARE(exportCsv_categories(db(), file), 2);
         db().exec("DELETE FROM wzdml WHERE code = '1'");
@@ -599,7 +610,7 @@ private slots:
         const ImportResult r = importCsv_categories(db(), file);
         QCOMPARE(r.imported, 2);
         QCOMPARE(r.skipped, 2); // code 2 stored, name 少儿 stored
-        QCOMPARE(db().scalar("SELECT remark FROM wzdml WHERE code = '1'").toString(), QString("古今中外"));
+        QCOMPARE(db().scalar("SELECT remark FROM wzdml WHERE code = '1'").toString(), QString("古今,中外"));
         QCOMPARE(db().scalar("SELECT remark FROM wzdml WHERE code = '8'").toString(), QString("一,二"));
     }
 

@@ -163,6 +163,12 @@ private slots:
         fill(w, {{"unitnameEdit", "读者甲"}, {"regionBox", "华东"}, {"card_rateEdit", "九五"}});
         click(w, "okBitBtn");
         QCOMPARE(db().scalar("SELECT card_rate FROM xfdm").toDouble(), 100.0);
+        // Not a finite number: no discount either, never NaN.
+        click(w, "addBitBtn");
+        fill(w, {{"unitnameEdit", "读者乙"}, {"regionBox", "华东"}, {"card_rateEdit", "nan"}});
+        click(w, "okBitBtn");
+        QCOMPARE(db().scalar("SELECT card_rate FROM xfdm WHERE unitname = '读者乙'").toDouble(), 100.0);
+        db().exec("DELETE FROM xfdm WHERE unitname = '读者乙'");
         db().exec("UPDATE xfdm SET card_rate = NULL");
         TxfdmForm again;
         QCOMPARE(edit(again, "card_rateEdit")->text(), QString("100"));
@@ -248,6 +254,7 @@ private slots:
         QStringList values;
         for (const QString& c : k.csvColumns)
             values << (c == "card_rate" ? QString("95") : c == "code" ? QString("C00001") : "值" + c);
+        values.last() += ",第二,第三"; // the last field keeps its commas
         db().exec(QString("INSERT INTO %1 (%2) VALUES (%3)")
                       .arg(k.table, k.csvColumns.join(','), QStringList(values.size(), "?").join(',')),
                   QVariantList(values.begin(), values.end()));

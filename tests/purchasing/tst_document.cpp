@@ -174,7 +174,7 @@ private slots:
 
     void csvRoundTrip() {
         const QString path = t->dir() + "/lines.csv";
-        QList<DocLine> lines{line("A-00001", 10, 29.8, 80, "注意"), line("A-00002", 2, 18, 75)};
+        QList<DocLine> lines{line("A-00001", 10, 29.8, 80, "注意"), line("A-00002", 2, 18, 75, "先付,后发,")};
         for (DocLine& l : lines) {
             s->fillFromGoods(l);
             s->recompute(l);
@@ -185,6 +185,8 @@ private slots:
         const QByteArray bytes = f.readAll();
         QVERIFY(bytes.startsWith(gbk::encode("书号,图书名称,图书规格,计量单位,单价,数量,码洋,税率(％),实洋,备注") + "\r\n"));
         QVERIFY(bytes.contains(gbk::encode("\r\nA-00001,围城,32开,本,29.8,10,298,80,238.4,注意\r\n")));
+        // The remark is the last field: its commas stay, and the import gives them back.
+        QVERIFY(bytes.endsWith(gbk::encode(",先付,后发,\r\n")));
         f.close();
         const QList<DocLine> back = s->importCsv(path, {});
         QCOMPARE(back.size(), 2);
@@ -195,6 +197,33 @@ private slots:
         QCOMPARE(s->importCsv(path, {lines[0]}).size(), 1);
         // No csv sidecar copy is made.
         QVERIFY(!QFile::exists(t->dir() + "/lines.txt"));
+    }
+
+    // Text in a number field is not read as 0: the file is refused, naming the line and the field.
+    void csvImportRefusesTextInNumbers_data() {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("chinese quantity") << "A-00001,围城,,,20,6,,,,\r\nA-00002,边城,,,18,十八,,,,\r\n"
+                                          << "第3行的数量不是数字: 十八";
+        QTest::newRow("quantity with unit") << "A-00001,围城,,,20,3件,,,,\r\n" << "第2行的数量不是数字: 3件";
+        QTest::newRow("nan price") << "A-00001,围城,,,nan,1,,,,\r\n" << "第2行的单价不是数字: nan";
+        QTest::newRow("infinite discount") << "A-00001,围城,,,1,1,,inf,,\r\n" << "第2行的税率(％)不是数字: inf";
+        QTest::newRow("overflow") << "A-00001,围城,,,1,1e309,,,,\r\n" << "第2行的数量不是数字: 1e309";
+    }
+    void csvImportRefusesTextInNumbers() {
+        QFETCH(QString, body);
+        QFETCH(QString, message);
+        const QString path = t->dir() + "/in.csv";
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(gbk::encode("书号,图书名称,图书规格,计量单位,单价,数量,码洋,税率(％),实洋,备注\r\n" + body));
+        f.close();
+        try {
+            s->importCsv(path, {});
+            QFAIL("a line with text in a number field was read");
+        } catch (const Error& e) {
+            QCOMPARE(e.text(), message + "\n请改正后再导入,没有导入任何数据");
+        }
     }
 
     void csvImportOfHandMadeFiles() {

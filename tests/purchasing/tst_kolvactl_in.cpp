@@ -31,6 +31,12 @@ private slots:
     void cleanup() { t.reset(); }
 
     void importAndPrint() {
+        // Sizes that are not whole numbers are refused before anything is written.
+        for (const QString& bad : QStringList{"nan", "inf", "1e309", "2.5", "-1", "abc"}) {
+            const test::Run refused = kolvactl({"demo-data", "--books", "40", "--days", bad});
+            QCOMPARE(refused.code, 2);
+            QCOMPARE(refused.err, "kolvactl: bad number: --days " + bad + "\n");
+        }
         test::Run r = kolvactl({"demo-data", "--books", "40", "--days", "2", "--documents-per-day", "1"});
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QCOMPARE(t->db().scalar("SELECT count(*) FROM in_name").toInt(), 2);
@@ -62,6 +68,13 @@ private slots:
         r = kolvactl(QStringList{"import-document", "in", writeLines("Z-404,x,,,1,1\r\n"), "--number", "CG-2612010011"} + header);
         QCOMPARE(r.code, 1);
         QVERIFY(r.err.contains("图书代码不存在: Z-404"));
+        for (const QString& quantity : QStringList{"十八", "nan", "-inf"}) {
+            r = kolvactl(QStringList{"import-document", "in", writeLines(goods + ",x,,本,20," + quantity + ",,75,,\r\n"),
+                                     "--number", "CG-2612010012"} + header);
+            QCOMPARE(r.code, 1);
+            QCOMPARE(r.err, "kolvactl: 第2行的数量不是数字: " + quantity + "\n请改正后再导入,没有导入任何数据\n");
+        }
+        QCOMPARE(t->db().scalar("SELECT count(*) FROM in_name WHERE code = 'CG-2612010012'").toInt(), 0);
         QCOMPARE(t->db().number("SELECT sum(num) FROM kc_name_all"), stock);
 
         const QString pdf = t->dir() + "/doc.pdf";
