@@ -169,9 +169,12 @@ Totals DocumentStore::totals(const QList<DocLine>& lines) const {
 
 QStringList DocumentStore::check(const QVariantMap& header, const QList<DocLine>& lines) const {
     QStringList codes;
-    for (const DocLine& l : lines)
+    bool anyStored = false; // only lines with goods and a quantity are stored
+    for (const DocLine& l : lines) {
         codes << l.goods();
-    if (!TgrobalsForm::can_save(codes))
+        anyStored = anyStored || (!l.goods().isEmpty() && l.num() != 0);
+    }
+    if (!TgrobalsForm::can_save(codes) || !anyStored)
         return {kind_.emptyMessage};
     QStringList out;
     for (const DocumentKind::Required& r : kind_.required) {

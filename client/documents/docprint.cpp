@@ -4,6 +4,7 @@
 #include "printlabels.h"
 #include "report.h"
 
+#include <QDate>
 #include <QSqlQuery>
 
 namespace kolva {
@@ -35,25 +36,32 @@ Report documentReport(const DocumentPrint& p, const QString& format) {
     r.format = format == QLatin1String("24x9")    ? PageFormat::s210x90()
                : format == QLatin1String("24x14") ? PageFormat::s210x140()
                                                   : PageFormat::a4();
-    r.margins = QMarginsF(10, 10, 10, 10);
+    // The small forms (210x90, 210x140) print a few lines with their header and totals on one page:
+    // narrower margins, three header fields to a row and a compact summary.
+    const bool small = format == QLatin1String("24x9") || format == QLatin1String("24x14");
+    r.margins = small ? QMarginsF(10, 5, 10, 5) : QMarginsF(10, 10, 10, 10);
     const qreal width = r.format->sizeMm().width() - 20;
 
-    r.pageHeader.height = 10;
-    r.pageHeader.add(Item::label({0, 0, width, 9}, p.company + p.title, Qt::AlignHCenter)
+    r.pageHeader.height = small ? 8 : 10;
+    r.pageHeader.add(Item::label({0, 0, width, r.pageHeader.height - 1}, p.company + p.title, Qt::AlignHCenter)
                          .named(QStringLiteral("title"))
-                         .withFont(printFont(14, true)));
+                         .withFont(printFont(small ? 12 : 14, true)));
 
-    // Header lines, two to a row, then the grid.
-    const qreal line = 5;
+    // Header fields, then the grid. Every document shows its date; every label ends with a colon.
+    QList<QPair<QString, QString>> info = p.info;
+    if (const QDate d = p.header.value(QStringLiteral("date1")).toDate(); d.isValid())
+        info.prepend({QStringLiteral("日期："), d.toString(QStringLiteral("yyyy-MM-dd"))});
+    const int perRow = small ? 3 : 2;
+    const qreal line = small ? 4.5 : 5;
     int n = 0;
-    for (const auto& [label, value] : p.info) {
-        const qreal x = (n % 2) * width / 2;
-        const qreal y = (n / 2) * line;
-        const QString sep = label.endsWith(QChar(0xFF1A)) ? QString() : QStringLiteral(" ");
-        r.columnHeader.add(Item::label({x, y, width / 2, line}, label + sep + value));
+    for (const auto& [label, value] : info) {
+        const qreal x = (n % perRow) * width / perRow;
+        const qreal y = (n / perRow) * line;
+        const QString colon = label.endsWith(QChar(0xFF1A)) ? QString() : QStringLiteral("：");
+        r.columnHeader.add(Item::label({x, y, width / perRow, line}, label + colon + value));
         ++n;
     }
-    const qreal top = ((n + 1) / 2) * line + 1;
+    const qreal top = ((n + perRow - 1) / perRow) * line + 1;
     const QList<Column> cols{
         {QStringLiteral("书名"), QStringLiteral("wz_name"), 54},
         {QStringLiteral("单位"), QStringLiteral("wz_unit"), 12, NumberFormat::text(), Qt::AlignHCenter},
@@ -65,7 +73,8 @@ Report documentReport(const DocumentPrint& p, const QString& format) {
         {QStringLiteral("备注"), QStringLiteral("remark"), width - 160},
     };
     const qsizetype infoItems = r.columnHeader.items.size();
-    const QList<QRectF> cells = addTable(r, cols, 6, 5.5);
+    const qreal rowHeight = small ? 5 : 5.5;
+    const QList<QRectF> cells = addTable(r, cols, rowHeight, rowHeight);
     for (qsizetype i = infoItems; i < r.columnHeader.items.size(); ++i) // the grid titles go below the info
         r.columnHeader.items[i].rect.translate(0, top);
     r.columnHeader.height += top;
@@ -74,14 +83,14 @@ Report documentReport(const DocumentPrint& p, const QString& format) {
     const double list = p.header.value(QStringLiteral("my_money")).toDouble();
     const double qty = p.header.value(QStringLiteral("all_num")).toDouble();
     auto money = [](double v) { return QStringLiteral("￥") + QString::number(v, 'f', 2) + QStringLiteral("元"); };
-    r.summary.height = 34;
-    r.summary.add(Item::label({0, 0, cells[0].width() + cells[1].width(), 6}, QStringLiteral("合计"), Qt::AlignHCenter).boxed());
-    r.summary.add(Item::label({cells[2].left(), 0, cells[2].width(), 6}, NumberFormat::quantity().apply(qty), Qt::AlignRight).boxed());
-    r.summary.add(Item::label({cells[3].left(), 0, cells[3].width(), 6}, QString()).boxed());
-    r.summary.add(Item::label({cells[4].left(), 0, cells[4].width(), 6}, money(list), Qt::AlignRight).boxed());
-    r.summary.add(Item::label({cells[5].left(), 0, cells[5].width(), 6}, QString()).boxed());
-    r.summary.add(Item::label({cells[6].left(), 0, cells[6].width(), 6}, money(net), Qt::AlignRight).boxed());
-    r.summary.add(Item::label({cells[7].left(), 0, cells[7].width(), 6}, QString()).boxed());
+    const qreal h = rowHeight;
+    r.summary.add(Item::label({0, 0, cells[0].width() + cells[1].width(), h}, QStringLiteral("合计"), Qt::AlignHCenter).boxed());
+    r.summary.add(Item::label({cells[2].left(), 0, cells[2].width(), h}, NumberFormat::quantity().apply(qty), Qt::AlignRight).boxed());
+    r.summary.add(Item::label({cells[3].left(), 0, cells[3].width(), h}, QString()).boxed());
+    r.summary.add(Item::label({cells[4].left(), 0, cells[4].width(), h}, money(list), Qt::AlignRight).boxed());
+    r.summary.add(Item::label({cells[5].left(), 0, cells[5].width(), h}, QString()).boxed());
+    r.summary.add(Item::label({cells[6].left(), 0, cells[6].width(), h}, money(net), Qt::AlignRight).boxed());
+    r.summary.add(Item::label({cells[7].left(), 0, cells[7].width(), h}, QString()).boxed());
     auto capitals = [](double v) {
         try {
             return SmallTOBig(v);
@@ -89,13 +98,28 @@ Report documentReport(const DocumentPrint& p, const QString& format) {
             return QString();
         }
     };
-    r.summary.add(Item::label({0, 7, width / 2, 5}, QStringLiteral("码洋合计(大写）：") + capitals(list)));
-    r.summary.add(Item::label({width / 2, 7, width / 2, 5}, QStringLiteral("实洋合计(大写）：") + capitals(net)));
-    r.summary.add(Item::label({0, 13, width, 5}, QStringLiteral("备注：") + p.header.value(QStringLiteral("explain")).toString()));
-    r.summary.add(Item::label({0, 19, width / 3, 5}, QStringLiteral("开单人：") + p.operatorName));
-    r.summary.add(Item::label({width / 3, 19, width / 3, 5}, QStringLiteral("经手人：") + p.header.value(QStringLiteral("name1")).toString()));
-    r.summary.add(Item::label({0, 25, width, 5}, get_print_label()).named(QStringLiteral("signer")));
-    addPageNumberFooter(r, 7);
+    qreal y = h + 1;
+    r.summary.add(Item::label({0, y, width / 2, line}, QStringLiteral("码洋合计(大写）：") + capitals(list)));
+    r.summary.add(Item::label({width / 2, y, width / 2, line}, QStringLiteral("实洋合计(大写）：") + capitals(net)));
+    y += line + (small ? 0 : 1);
+    const QString note = QStringLiteral("备注：") + p.header.value(QStringLiteral("explain")).toString();
+    const QString issuer = QStringLiteral("开单人：") + p.operatorName;
+    const QString handler = QStringLiteral("经手人：") + p.header.value(QStringLiteral("name1")).toString();
+    if (small) {
+        r.summary.add(Item::label({0, y, width / 2, line}, note));
+        r.summary.add(Item::label({width / 2, y, width / 4, line}, issuer));
+        r.summary.add(Item::label({width * 3 / 4, y, width / 4, line}, handler));
+        y += line;
+    } else {
+        r.summary.add(Item::label({0, y, width, line}, note));
+        y += line + 1;
+        r.summary.add(Item::label({0, y, width / 3, line}, issuer));
+        r.summary.add(Item::label({width / 3, y, width / 3, line}, handler));
+        y += line + 1;
+    }
+    r.summary.add(Item::label({0, y, width, line}, get_print_label()).named(QStringLiteral("signer")));
+    r.summary.height = y + line;
+    addPageNumberFooter(r, small ? 5 : 7);
     return r;
 }
 

@@ -39,9 +39,9 @@ const DocumentKind& inKind() {
 
 void fillInPrint(DocumentPrint& p, const QString& number, const QString& store, const QString& supplierName) {
     p.title = QStringLiteral("进仓单");
-    p.info = {{QStringLiteral("进仓单号"), number},
+    p.info = {{QStringLiteral("进仓单号："), number},
               {QStringLiteral("进仓仓库："), store},
-              {QStringLiteral("进货单位"), supplierName}};
+              {QStringLiteral("进货单位："), supplierName}};
 }
 
 } // namespace kolva

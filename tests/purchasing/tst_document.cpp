@@ -81,6 +81,8 @@ private slots:
         QTest::addColumn<bool>("withLines");
         QTest::addColumn<QStringList>("messages");
         QTest::newRow("no lines") << QVariantMap{} << false << QStringList{"没有数据, 不能存盘"};
+        // Goods without a quantity store no line: an empty header would be stored.
+        QTest::newRow("only quantity 0") << QVariantMap{{"zero", true}} << true << QStringList{"没有数据, 不能存盘"};
         QTest::newRow("department and short number")
             << QVariantMap{{"department", ""}, {"code", "123"}} << true
             << QStringList{"采购部门空，不能存盘", "进仓单号长度必须大于4位"};
@@ -100,7 +102,9 @@ private slots:
         QVariantMap h = header("CG-2612140001");
         for (auto it = changes.cbegin(); it != changes.cend(); ++it)
             h[it.key()] = it.value();
-        const QList<DocLine> lines = withLines ? QList<DocLine>{line("A-00001", 1, 1, 100)} : QList<DocLine>{line("", 0, 0, 0)};
+        const double qty = changes.value("zero").toBool() ? 0 : 1;
+        const QList<DocLine> lines = withLines ? QList<DocLine>{line("A-00001", qty, 1, 100), line("A-00002", 0, 1, 100)}
+                                               : QList<DocLine>{line("", 0, 0, 0)};
         QCOMPARE(s->save(h, lines), messages);
         QCOMPARE(db().scalar("SELECT count(*) FROM in_name").toInt(), 0);
     }

@@ -358,6 +358,16 @@ private slots:
         QVERIFY(text.contains("叁百贰拾陆元伍角捌分"));
         QVERIFY(text.contains("页码 1"));
         QVERIFY(text.contains("围城"));
+        // Every form shows the date; the small ones keep a short document on one page.
+        for (const char* format : {"a4", "24x9", "24x14"}) {
+            const QString out = t->dir() + "/doc-" + format + ".pdf";
+            w.print(format, out);
+            const QString printed = test::pdfText(out);
+            QVERIFY2(printed.contains("日期：" + QDate::currentDate().toString("yyyy-MM-dd")), qPrintable(printed));
+            QVERIFY(printed.contains("进仓单号：" + w.number()));
+            QCOMPARE(printed.count("页码"), 1);
+            QVERIFY(printed.contains("叁百贰拾陆元伍角捌分"));
+        }
     }
 
     void purchaseOrderImport() {
