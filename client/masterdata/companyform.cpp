@@ -38,7 +38,7 @@ const CompanyBox kBoxes[] = {
 };
 } // namespace
 
-TmycompanyForm::TmycompanyForm(QWidget* parent) : QDialog(parent) {
+TmycompanyForm::TmycompanyForm(QWidget* parent) : ui::WorkWindow(parent) {
     setObjectName(QStringLiteral("mycompanyForm"));
     setWindowTitle(QStringLiteral("公司信息"));
     resize(600, 330);
@@ -83,12 +83,20 @@ void TmycompanyForm::load() {
     } catch (const Error& e) {
         codelist::report(e);
     }
+    loaded_ = shown();
 }
 
-void TmycompanyForm::okBitBtnClick() {
+QStringList TmycompanyForm::shown() const {
     QStringList values;
     for (QLineEdit* e : edits_)
         values << e->text();
+    return values;
+}
+
+bool TmycompanyForm::unsavedWork() const { return ok_->isEnabled() && shown() != loaded_; }
+
+void TmycompanyForm::okBitBtnClick() {
+    const QStringList values = shown();
     try {
         CompanyService(Tdm1::instance().db()).save(values);
     } catch (const Error& e) {
@@ -102,7 +110,9 @@ void TmycompanyForm::refreshBitBtnClick() {
     load();
 }
 
-void TmycompanyForm::quitBitBtnClick() {
+void TmycompanyForm::quitBitBtnClick() { reject(); }
+
+void TmycompanyForm::done(int r) {
     // Reports are headed by the stored name: a name typed but not saved goes nowhere.
     if (ok_->isEnabled()) {
         try {
@@ -111,7 +121,7 @@ void TmycompanyForm::quitBitBtnClick() {
             codelist::report(e);
         }
     }
-    reject();
+    ui::WorkWindow::done(r);
 }
 
 } // namespace kolva
