@@ -668,7 +668,14 @@ bool DocumentWindow::storeNew() {
     return refused.isEmpty();
 }
 
+void DocumentWindow::commitGridEdit() {
+    // A value still in the grid's editor (F2 or Ctrl+P pressed while typing it) counts.
+    if (grid_->state() == QAbstractItemView::EditingState)
+        grid_->setFocus();
+}
+
 void DocumentWindow::okBitBtnClick() {
+    commitGridEdit();
     if (!editable_ || !storeNew())
         return;
     // The saved document stays in view, read-only, ready to print; 增加一张单 starts the next one.
@@ -726,6 +733,7 @@ void DocumentWindow::importLines() {
 }
 
 void DocumentWindow::print(const QString& format, const QString& pdfPath) {
+    commitGridEdit();
     QStringList goods = lines_->goodsCodes();
     goods.removeAll(QString());
     if (goods.isEmpty()) {

@@ -117,6 +117,7 @@ private:
     void showDocumentAt(int index);
     void clearForNewDay();
     QLineEdit* readOnlyBox(const QString& name);
+    void commitGridEdit();
     // The scan box's Enter: a code that is no goods is refused aloud.
     void scanEntered();
 
