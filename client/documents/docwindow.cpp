@@ -670,8 +670,8 @@ bool DocumentWindow::storeNew() {
 
 void DocumentWindow::commitGridEdit() {
     // A value still in the grid's editor (F2 or Ctrl+P pressed while typing it) counts.
-    if (grid_->state() == QAbstractItemView::EditingState)
-        grid_->setFocus();
+    if (QWidget* f = QApplication::focusWidget(); f && grid_->viewport()->isAncestorOf(f))
+        grid_->setFocus(); // the editor loses the focus and hands its value to the line
 }
 
 void DocumentWindow::okBitBtnClick() {
