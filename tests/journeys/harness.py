@@ -20,6 +20,7 @@ Run with Debian's /usr/bin/python3 (python3-pyatspi), e.g.
 
 import argparse
 import os
+import re
 import shutil
 import signal
 import sqlite3
@@ -606,11 +607,20 @@ class Journey:
             time.sleep(POLL)
 
     def focused(self, window=None):
+        """The control with the keyboard focus. A table keeps a "focused" current cell even without the
+        focus; such a cell counts only while its table has the focus."""
         w = self.scope(window)
-        for o, d in walk(w, items=True):
-            if d > 0 and has_state(o, "focused") and is_showing(o):
-                return o
-        return None
+        found = [o for o, d in walk(w, items=True) if d > 0 and has_state(o, "focused") and is_showing(o)]
+        # Containers of the focused control may say "focused" too: the deepest one is the control.
+        controls = [o for o in found if role(o) not in _ITEM_ROLES]
+        if not controls:
+            return None
+        o = controls[-1]
+        if role(o) in _ITEM_CONTAINERS:
+            for c in found:
+                if role(c) in _ITEM_ROLES and c.parent == o:
+                    return c
+        return o
 
     # --- input -------------------------------------------------------------------------------------
 
@@ -673,6 +683,10 @@ class Journey:
                     title, timeout, [name(w) for w in wins]))
             time.sleep(POLL)
 
+    def known(self, title):
+        """A window the journey will meet without waiting for it (e.g. one opened by the program itself)."""
+        self.known_windows.add(title)
+
     def wait_closed(self, title, timeout=DEFAULT_TIMEOUT):
         deadline = time.time() + timeout
         while True:
@@ -733,26 +747,131 @@ class Journey:
             self.fail("a mouse click on the entry '%s' in the open list of combo box '%s' did not choose it: %s" % (
                 item, combo_name, e))
 
-    def focus(self, role_name, acc_name, window=None, key="Tab", limit=40):
-        """Keyboard only: presses Tab (or another key) until the control has the focus."""
+    def focus(self, role_name, acc_name, window=None, key="Tab", limit=60, within=None):
+        """Keyboard only: presses Tab (or another key) until the control has the focus.
+
+        In a table Tab moves from cell to cell, so Ctrl+Tab is used to leave it."""
         self.guard("moving the focus to [%s] '%s'" % (role_name, acc_name))
+        trapped = 0
         for _ in range(limit):
             f = self.focused(window)
+            parent = None
             if f is not None:
-                if matches(f, role_name, acc_name):
-                    return
                 try:
                     parent = f.parent
-                    if parent is not None and matches(parent, role_name, acc_name):
-                        return
                 except Exception:
-                    pass
-            self.press(key)
+                    parent = None
+                inside = within is None or (parent is not None and role(parent) == "table" and
+                                            name(parent) == within)
+                if inside and matches(f, role_name, acc_name):
+                    return
+                if within is None and parent is not None and matches(parent, role_name, acc_name):
+                    return
+            if f is not None and role(self.scope(window)) == "alert" or any(
+                    self.is_message_box(w) for w in self.windows()):
+                self.guard("moving the focus with %s towards [%s] '%s' (the focus was on %s)" % (
+                    key, role_name, acc_name, describe(f) if f is not None else "nothing"))
+            in_table = f is not None and role(f) in ("table cell", "table")
+            trapped = trapped + 1 if in_table else 0
+            if trapped > 20:
+                table = f.parent if role(f) == "table cell" else f
+                self.screenshot("keyboard-trap")
+                self.fail("keyboard trap on the way to [%s] '%s': the table '%s' in window '%s' keeps the focus; "
+                          "%d presses of %s (and Ctrl+%s) only moved between its cells" % (
+                              role_name, acc_name, name(table), self.window, trapped, key, key))
+            self.press(("ctrl+" + key) if in_table and key in ("Tab", "shift+Tab") else key)
         f = self.focused(window)
         self.screenshot("focus-not-reached")
         self.fail("%d presses of %s did not bring the focus to [%s] '%s' in window '%s'; the focus is on %s. "
                   "Tree:\n%s" % (limit, key, role_name, acc_name, self.window, describe(f) if f else "nothing",
                                  tree_text(self.scope(window))))
+
+    def shortcut_of(self, role_name, acc_name, window=None):
+        """The keyboard shortcut a control announces in its description ("存盘 (F2)"), as xdotool keys."""
+        obj = self.find(role_name, acc_name, window)
+        try:
+            desc = obj.description or ""
+        except Exception:
+            desc = ""
+        m = re.search(r"\(([^()]+)\)\s*$", desc)
+        if not m:
+            self.fail("%s announces no keyboard shortcut in its description (tooltip); a keyboard user cannot "
+                      "find it" % describe(obj))
+        names = {"ctrl": "ctrl", "shift": "shift", "alt": "alt", "esc": "Escape", "del": "Delete",
+                 "ins": "Insert", "enter": "Return", "return": "Return", "pgup": "Prior", "pgdown": "Next",
+                 "space": "space"}
+        parts = []
+        for part in m.group(1).split("+"):
+            low = part.strip().lower()
+            if low in names:
+                parts.append(names[low])
+            elif len(low) == 1:
+                parts.append(low)
+            else:
+                parts.append(part.strip())
+        return "+".join(parts)
+
+    def use_shortcut(self, role_name, acc_name, window=None):
+        """Keyboard only: presses the shortcut the control announces (read from the accessibility tree)."""
+        keys = self.shortcut_of(role_name, acc_name, window)
+        print("    shortcut of %s is %s" % (acc_name, keys))
+        self.key(keys)
+
+    def column_of(self, table, title):
+        heads = [name(o) for o in children(table) if role(o) == "table column header"]
+        if title not in heads:
+            self.fail("table '%s' has no column '%s'; columns: %s" % (name(table), title, heads))
+        return heads.index(title)
+
+    def cell(self, table_name, row, column, window=None):
+        """The cell at row (0-based) and column (title) of a table."""
+        table = self.find("table", table_name, window)
+        clear_cache(table)
+        col = self.column_of(table, column)
+        t = table.queryTable()
+        if row >= t.nRows:
+            self.fail("table '%s' has %d rows; row %d asked for\n%s" % (table_name, t.nRows, row + 1,
+                                                                     tree_text(table, items=True)))
+        return t.getAccessibleAt(row, col)
+
+    def rows(self, table_name, window=None):
+        table = self.find("table", table_name, window)
+        clear_cache(table)
+        return table.queryTable().nRows
+
+    def expect_rows(self, table_name, count, window=None, timeout=5.0):
+        deadline = time.time() + timeout
+        while True:
+            n = self.rows(table_name, window)
+            if n == count:
+                return
+            if time.time() > deadline:
+                self.screenshot("row-count")
+                self.fail("table '%s' has %d rows, expected %d" % (table_name, n, count))
+            time.sleep(POLL)
+
+    def expect_cell(self, table_name, row, column, text, window=None, timeout=5.0):
+        deadline = time.time() + timeout
+        while True:
+            got = name(self.cell(table_name, row, column, window))
+            if got == text:
+                return
+            if time.time() > deadline:
+                self.screenshot("cell-differs")
+                self.fail("table '%s' row %d column '%s' shows '%s', expected '%s'" % (
+                    table_name, row + 1, column, got, text))
+            time.sleep(POLL)
+
+    def edit_cell(self, table_name, row, column, text, window=None):
+        """Keyboard only: into the table, Ctrl+Home, arrows to the cell, type the value, Enter."""
+        self.focus("table cell", None, window, within=table_name)
+        table = self.find("table", table_name, window)
+        col = self.column_of(table, column)
+        self.press("ctrl+Home")
+        self.press(*(["Down"] * row + ["Right"] * col))
+        self.write(text)
+        self.press("Return")
+        self.expect_cell(table_name, row, column, text, window)
 
     def key(self, *keys):
         self.guard("pressing %s" % "+".join(keys))
