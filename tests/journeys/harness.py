@@ -693,6 +693,11 @@ class Journey:
             self.check_alive("waiting for window '%s' to close" % title)
             if self.window_by_title(title) is None:
                 return
+            for w in self.windows():
+                if self.is_message_box(w):
+                    self.screenshot("message-instead-of-closing")
+                    self.fail("waiting for window '%s' to close, a message box appeared: '%s'" % (
+                        title, self.message_text(w)))
             if time.time() > deadline:
                 self.screenshot("window-still-open")
                 self.fail("window '%s' is still open after %.0f s" % (title, timeout))
@@ -887,6 +892,18 @@ class Journey:
         self.press("ctrl+a")
         self.write(text)
         self.expect_value(role_name, acc_name, text, window)
+
+    def file_dialog(self, title, path, timeout=DEFAULT_TIMEOUT):
+        """A file dialog: waits for it, types the full file name into its name box and presses Enter."""
+        self.wait_window(title, timeout)
+        f = self.focused(title)
+        if f is None or role(f) not in ("text", "entry"):
+            self.fail("file dialog '%s' opened with the focus on %s, not on its file name box; tree:\n%s" % (
+                title, describe(f) if f is not None else "nothing", tree_text(self.scope(title))))
+        self.press("ctrl+a")
+        self.write(path)
+        self.press("Return")
+        self.wait_closed(title)
 
     def expect_value(self, role_name, acc_name, text, window=None, timeout=5.0):
         """The control shows text (an edit's text, a combo box's chosen entry)."""
@@ -1083,6 +1100,21 @@ def main(name, steps, setup=None):
     if failed:
         print("journey %s failed on: %s" % (name, ", ".join(failed)))
         sys.exit(1)
+
+
+MAIN = "Orvik图书进销存"
+
+# Log-on as the super user with the keyboard (the journeys on log-on itself check it in detail).
+LOGON = [
+    ("start",),
+    ("wait_window", "用户注册"),
+    ("focus", "combo box", "操作员"),
+    ("key", "Down"),
+    ("expect_value", "combo box", "操作员", "超级用户"),
+    ("focus", "password text", "密码"),
+    ("key", "Return"),
+    ("wait_window", MAIN),
+]
 
 
 def demo_data(books=50, days=5, per_day=2):
