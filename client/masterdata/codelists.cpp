@@ -2,14 +2,15 @@
 #include "basechecklists.h"
 #include "codelistboxes.h"
 #include "codelistexchange.h"
+#include "codelistmodel.h"
 #include "codelistwidgets.h"
 #include "commands.h"
 #include "csv.h"
 #include "companyform.h"
 #include "db.h"
-#include "dbnavigator.h"
 #include "employeeform.h"
 #include "errors.h"
+#include "gridsort.h"
 #include "grobals.h"
 #include "messages.h"
 #include "messageservice.h"
@@ -32,6 +33,7 @@
 #include <QSqlTableModel>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -95,7 +97,8 @@ protected:
 // --- grid windows
 
 CodeListGridForm::CodeListGridForm(const QString& windowClass, QWidget* parent)
-    : QDialog(parent), kind_(codeListKind(windowClass)), model_(Tdm1::instance().table(kind_.tableObject)) {
+    : QDialog(parent), kind_(codeListKind(windowClass)),
+      model_(new CodeListModel(Tdm1::instance().db(), kind_, this)) {
     setObjectName(windowClass.mid(1));
     setWindowTitle(kind_.caption);
     resize(std::max(380, 150 * int(kind_.columns.size()) + 160), 420);
@@ -103,20 +106,19 @@ CodeListGridForm::CodeListGridForm(const QString& windowClass, QWidget* parent)
     auto* h = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
     grid_ = codelist::grid(this);
-    grid_->setModel(model_);
+    masterdata::sortable(grid_, model_);
     grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                            QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
-    codelist::showColumns(grid_, model_, kind_.columns, 140);
-    for (const CodeListColumn& col : kind_.columns) {
-        const int at = model_->fieldIndex(col.column);
-        if (model_->record().field(at).metaType().id() == QMetaType::Double)
-            grid_->setItemDelegateForColumn(at, new NumberDelegate(grid_));
-    }
+    for (int c = 0; c < model_->columnCount(); ++c)
+        if (model_->isNumberColumn(c))
+            grid_->setItemDelegateForColumn(c, new NumberDelegate(grid_));
     left->addWidget(grid_, 1);
     if (kind_.navigator) {
-        navigator_ = new ui::DbNavigator(grid_, model_, this);
-        navigator_->setObjectName(QStringLiteral("DBNavigator1"));
-        left->addWidget(navigator_);
+        auto* navigator = new QWidget(this);
+        navigator->setObjectName(QStringLiteral("DBNavigator1"));
+        navigatorButtons(navigator);
+        left->addWidget(navigator);
+        navigator_ = navigator;
     }
     progress_ = new QProgressBar(this);
     progress_->setObjectName(QStringLiteral("ProgressBar1"));
@@ -148,10 +150,52 @@ CodeListGridForm::CodeListGridForm(const QString& windowClass, QWidget* parent)
     FormActivate();
 }
 
+void CodeListGridForm::navigatorButtons(QWidget* bar) {
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(1);
+    auto tool = [&](const char* name, const char* text, const char* tip, auto action) {
+        auto* b = new QToolButton(bar);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(QString::fromUtf8(text));
+        b->setToolTip(QString::fromUtf8(tip));
+        b->setMinimumSize(30, 26);
+        row->addWidget(b);
+        connect(b, &QToolButton::clicked, this, action);
+    };
+    // Moves along the rows as the grid shows them.
+    auto go = [this](int viewRow) {
+        const int rows = grid_->model()->rowCount();
+        if (rows == 0)
+            return;
+        const int col = std::max(0, grid_->currentIndex().column());
+        grid_->setCurrentIndex(grid_->model()->index(std::clamp(viewRow, 0, rows - 1), col));
+    };
+    tool("First", "|◀", "第一条", [go] { go(0); });
+    tool("Prior", "◀", "上一条", [this, go] { go(grid_->currentIndex().row() - 1); });
+    tool("Next", "▶", "下一条", [this, go] { go(grid_->currentIndex().row() + 1); });
+    tool("Last", "▶|", "最后一条", [this, go] { go(grid_->model()->rowCount() - 1); });
+    tool("Insert", "＋", "增加", [this] { addBitBtnClick(); });
+    tool("Delete", "－", "删除", [this] { deleteBitBtnClick(); });
+    tool("Post", "✔", "保存", [this] { okBitBtnClick(); });
+    tool("Cancel", "✘", "取消", [this] { reload(); });
+    tool("Refresh", "⟳", "刷新", [this] { reload(); });
+    row->addStretch();
+}
+
+bool CodeListGridForm::reload() {
+    try {
+        model_->select();
+    } catch (const Error& e) {
+        codelist::report(e);
+        return false;
+    }
+    masterdata::fitColumns(grid_, 260);
+    return true;
+}
+
 void CodeListGridForm::FormActivate() {
-    model_->revertAll();
-    if (!model_->select())
-        messages().inform(kDbFault);
+    reload();
     if (!kind_.rightsWord.isEmpty() && !codelist::holdsEntryRight(kind_.rightsWord)) {
         ok_->setEnabled(false);
         add_->setEnabled(false);
@@ -161,27 +205,9 @@ void CodeListGridForm::FormActivate() {
             navigator_->setEnabled(false);
     }
     if (kind_.appendWhenEmpty && model_->rowCount() == 0 && add_->isEnabled())
-        model_->insertRow(0);
-    if (model_->rowCount() > 0)
-        grid_->setCurrentIndex(model_->index(0, model_->fieldIndex(kind_.columns.front().column)));
-}
-
-bool CodeListGridForm::isNewRow(int row) const {
-    // The table model marks a row that is not stored yet with "*".
-    return model_->headerData(row, Qt::Vertical).toString() == QLatin1String("*");
-}
-
-void CodeListGridForm::dropBlankNewRows() {
-    for (int r = model_->rowCount() - 1; r >= 0; --r) {
-        if (!isNewRow(r))
-            continue;
-        const QSqlRecord rec = model_->record(r);
-        bool blank = true;
-        for (int c = 0; c < rec.count() && blank; ++c)
-            blank = rec.value(c).toString().trimmed().isEmpty();
-        if (blank)
-            model_->revertRow(r);
-    }
+        model_->appendRow();
+    if (grid_->model()->rowCount() > 0)
+        grid_->setCurrentIndex(grid_->model()->index(0, 0));
 }
 
 bool CodeListGridForm::submit() {
@@ -190,43 +216,52 @@ bool CodeListGridForm::submit() {
     Db& db = Tdm1::instance().db();
     try {
         Db::Transaction tx(db);
-        if (!model_->submitAll())
-            throw DbError(model_->lastError().text());
+        // A value the list would hold twice is refused; nothing is stored then.
+        const QStringList twice = model_->duplicates();
+        if (!twice.isEmpty()) {
+            messages().inform(twice.first());
+            return false;
+        }
+        model_->store();
         tx.commit();
         return true;
     } catch (const Error& e) {
-        qWarning("%s", qUtf8Printable(e.text()));
-        messages().inform(kDbFault);
+        codelist::report(e);
         return false;
     }
 }
 
 void CodeListGridForm::addBitBtnClick() {
-    dropBlankNewRows();
-    const int row = model_->rowCount();
-    model_->insertRow(row);
-    const QModelIndex at = model_->index(row, model_->fieldIndex(kind_.columns.front().column));
+    model_->dropBlankNewRows();
+    const QModelIndex at = masterdata::viewIndex(grid_, model_->index(model_->appendRow(), 0));
     grid_->setCurrentIndex(at);
+    grid_->scrollTo(at);
     grid_->setFocus();
     grid_->edit(at);
 }
 
 void CodeListGridForm::okBitBtnClick() {
-    dropBlankNewRows();
+    model_->dropBlankNewRows();
     if (submit())
-        model_->select();
+        reload();
 }
 
 void CodeListGridForm::deleteBitBtnClick() {
     const QModelIndex cur = grid_->currentIndex();
-    if (!cur.isValid() || model_->rowCount() == 0)
+    const int row = masterdata::sourceRow(grid_, cur);
+    if (row < 0 || model_->rowCount() == 0)
         return;
-    // The guarded table objects ask first; Cancel keeps the row.
-    if (!model_->removeRow(cur.row()))
+    if (!messages().confirm(QStringLiteral("确定要删除吗?"), QStringLiteral("操作提示")))
         return;
-    if (!submit())
-        model_->revertAll();
-    model_->select();
+    Db& db = Tdm1::instance().db();
+    try {
+        Db::Transaction tx(db);
+        model_->removeRowAt(row); // that row only, by its identity
+        tx.commit();
+    } catch (const Error& e) {
+        codelist::report(e);
+        reload();
+    }
 }
 
 void CodeListGridForm::out_dataBitBtnClick() {
@@ -269,7 +304,6 @@ void CodeListGridForm::helpBitBtnClick() {
 }
 
 void CodeListGridForm::done(int result) {
-    model_->revertAll();
     QDialog::done(result);
 }
 
@@ -303,16 +337,18 @@ CodeListRecordForm::CodeListRecordForm(const QString& windowClass, QWidget* pare
     v->addLayout(nav);
 
     grid_ = codelist::grid(this);
-    grid_->setModel(model_);
+    masterdata::sortable(grid_, model_);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     codelist::showColumns(grid_, model_, kind_.columns, 200);
     v->addWidget(grid_, 1);
-    connect(grid_, &QTableView::clicked, this, [this](const QModelIndex& i) { DBGrid1CellClick(i.row()); });
+    // The grid may be sorted: a row of the grid is mapped to its row of the table object.
+    connect(grid_, &QTableView::clicked, this,
+            [this](const QModelIndex& i) { DBGrid1CellClick(masterdata::sourceRow(grid_, i)); });
     connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& i) {
                 if (!syncing_ && i.isValid())
-                    DBGrid1CellClick(i.row());
+                    DBGrid1CellClick(masterdata::sourceRow(grid_, i));
             });
 
     auto* actions = new QHBoxLayout;
@@ -340,12 +376,13 @@ void CodeListRecordForm::FormActivate() {
     setWindowTitle(kind_.caption + get_software_name());
     if (!model_->select())
         messages().inform(kDbFault);
+    masterdata::fitColumns(grid_, 260);
     entryRightTest();
     clearBoxes();
     current_ = -1;
     adding_ = false;
     if (model_->rowCount() > 0)
-        showRow(0);
+        showRow(rowAtView(0));
     setBoxesReadOnly(true);
     if (kind_.appendWhenEmpty && model_->rowCount() == 0) {
         // An empty list: the first row can be typed at once.
@@ -391,15 +428,26 @@ void CodeListRecordForm::showRow(int row) {
     first_->setText(values.first);
     second_->setText(values.second);
     syncing_ = true; // the grid follows the boxes here, not the other way round
-    grid_->setCurrentIndex(model_->index(row, model_->fieldIndex(kind_.boxes[0].column)));
-    grid_->selectRow(row);
+    const QModelIndex at =
+        masterdata::viewIndex(grid_, model_->index(row, model_->fieldIndex(kind_.boxes[0].column)));
+    grid_->setCurrentIndex(at);
+    grid_->selectRow(at.row());
     syncing_ = false;
+}
+
+// Navigation follows the rows in the order the grid shows them.
+int CodeListRecordForm::rowAtView(int viewRow) const {
+    return masterdata::sourceRow(grid_, grid_->model()->index(viewRow, 0));
+}
+
+int CodeListRecordForm::viewRowOfCurrent() const {
+    return current_ < 0 ? -1 : masterdata::viewIndex(grid_, model_->index(current_, 0)).row();
 }
 
 void CodeListRecordForm::firstBitBtnClick() {
     if (model_->rowCount() > 0) {
         adding_ = false;
-        showRow(0);
+        showRow(rowAtView(0));
     }
     setBoxesReadOnly(true);
 }
@@ -407,10 +455,11 @@ void CodeListRecordForm::firstBitBtnClick() {
 void CodeListRecordForm::priorSpeedButtonClick() {
     if (model_->rowCount() > 0) {
         adding_ = false;
-        if (current_ <= 0)
+        const int at = viewRowOfCurrent();
+        if (at <= 0)
             messages().inform(QStringLiteral("这是第一条记录"));
         else
-            showRow(current_ - 1);
+            showRow(rowAtView(at - 1));
     }
     setBoxesReadOnly(true);
 }
@@ -419,20 +468,21 @@ void CodeListRecordForm::nextBitBtnClick() {
     if (model_->rowCount() == 0)
         return;
     adding_ = false;
-    if (current_ >= model_->rowCount() - 1)
+    const int at = viewRowOfCurrent();
+    if (at >= model_->rowCount() - 1)
         messages().inform(QStringLiteral("这是最后一条记录"));
     else
-        showRow(current_ + 1);
+        showRow(rowAtView(at + 1));
 }
 
 void CodeListRecordForm::lastBitBtnClick() {
     if (model_->rowCount() == 0)
         return;
     adding_ = false;
-    if (current_ >= model_->rowCount() - 1)
+    if (viewRowOfCurrent() >= model_->rowCount() - 1)
         messages().inform(QStringLiteral("这是最后一条记录"));
     else
-        showRow(model_->rowCount() - 1);
+        showRow(rowAtView(model_->rowCount() - 1));
 }
 
 void CodeListRecordForm::DBGrid1CellClick(int row) {
@@ -467,6 +517,7 @@ void CodeListRecordForm::okBitBtnClick() {
     }
     adding_ = false;
     model_->select();
+    masterdata::fitColumns(grid_, 260);
     showRow(findRow(row));
 }
 
@@ -475,7 +526,7 @@ void CodeListRecordForm::deleteBitBtnClick() {
         return;
     if (!messages().confirm(QStringLiteral("确定要删除吗?"), QStringLiteral("操作提示")))
         return;
-    const int remembered = current_;
+    const int remembered = viewRowOfCurrent();
     // Deletes by the text of the name box, whichever row the grid highlights.
     Tdm1::instance().grobals().deletefromtable3(kind_.table, kind_.boxes[0].column, first_->text());
     model_->select();
@@ -484,7 +535,7 @@ void CodeListRecordForm::deleteBitBtnClick() {
     if (model_->rowCount() == 0)
         clearBoxes();
     else
-        showRow(std::clamp(remembered, 0, model_->rowCount() - 1));
+        showRow(rowAtView(std::clamp(remembered, 0, model_->rowCount() - 1)));
 }
 
 // --- registration

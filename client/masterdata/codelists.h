@@ -11,17 +11,17 @@ class QTableView;
 
 namespace kolva {
 
-namespace ui {
-class DbNavigator;
-}
+class CodeListModel;
 
-// A code list typed straight into a grid on the data module's table object. What differs between the
-// lists is the CodeListKind of the window class.
+// A code list typed straight into a grid. The grid sorts by a clicked column title; what the clerk
+// deletes or edits is the row shown. What differs between the lists is the CodeListKind of the window
+// class.
 class CodeListGridForm : public QDialog {
     Q_OBJECT
 public:
     const CodeListKind& kind() const { return kind_; }
-    QSqlTableModel* model() const { return model_; }
+    // The rows in stored order (the grid shows them through a sorting proxy).
+    CodeListModel* model() const { return model_; }
     QTableView* gridView() const { return grid_; }
 
     void addBitBtnClick();
@@ -39,15 +39,18 @@ protected:
 
 private:
     void FormActivate();
-    bool isNewRow(int row) const;
-    void dropBlankNewRows();
-    // Writes the pending rows in one transaction; a failure is reported and the rows stay in the grid.
+    // Reads the stored rows again and fits the columns; a failure is reported.
+    bool reload();
+    // First, prior, next, last, insert, delete, post, cancel, refresh.
+    void navigatorButtons(QWidget* bar);
+    // Writes the typed rows in one transaction: a value the list would hold twice is refused and nothing
+    // is stored; a failure is reported and the rows stay in the grid.
     bool submit();
 
     const CodeListKind& kind_;
-    QSqlTableModel* model_;
+    CodeListModel* model_;
     QTableView* grid_;
-    ui::DbNavigator* navigator_ = nullptr;
+    QWidget* navigator_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QPushButton* ok_;
     QPushButton* add_;
@@ -92,7 +95,7 @@ class CodeListRecordForm : public QDialog {
 public:
     const CodeListKind& kind() const { return kind_; }
     QSqlTableModel* model() const { return model_; }
-    // The row the boxes show (-1: none) and whether they hold a new row.
+    // The row of the table object the boxes show (-1: none) and whether they hold a new row.
     int currentRow() const { return current_; }
     bool adding() const { return adding_; }
 
@@ -117,6 +120,9 @@ private:
     void showRow(int row);
     CodeListRow rowAt(int row) const;
     int findRow(const CodeListRow& row) const;
+    // The table-object row shown at that grid row; the grid row of the current row.
+    int rowAtView(int viewRow) const;
+    int viewRowOfCurrent() const;
 
     const CodeListKind& kind_;
     QSqlTableModel* model_;

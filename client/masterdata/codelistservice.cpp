@@ -42,23 +42,27 @@ std::vector<CodeListKind> makeKinds() {
 
     CodeListKind units = grid("TunitsForm", "计量单位", "units", "unitsADOTable", {{"units", "计量单位"}});
     units.headerWord = QStringLiteral("计量单位");
+    units.uniqueColumns = {QStringLiteral("units")};
     v.push_back(units);
 
     CodeListKind region = grid("TregionForm", "地区 ", "region", "regionADOTable", {{"region", "地区"}});
     region.headerWord = QStringLiteral("地区");
     region.appendWhenEmpty = true;
+    region.uniqueColumns = {QStringLiteral("region")};
     v.push_back(region);
 
     CodeListKind sfk = grid(
         "TsfkForm", "收付款方式", "sfk", "sfkADOTable",
         {{"sfk_name", "名称"}, {"bank_name", "收付款方式"}, {"bank_code", "资金账号"}, {"beizhu", "备注"}});
     sfk.navigator = false;
+    sfk.uniqueColumns = {QStringLiteral("sfk_name")};
     v.push_back(sfk);
 
     CodeListKind rmb =
         grid("TrmbForm", "币种汇率", "rmb", "rmbADOTable", {{"name1", "币种"}, {"rate1", "汇率"}});
     rmb.okCaption = QStringLiteral("存盘");
     rmb.rightsWord = QStringLiteral("rmb");
+    rmb.uniqueColumns = {QStringLiteral("name1")};
     v.push_back(rmb);
 
     CodeListKind base = grid("TbaseForm", "选择项目", "base", "baseADOTable",
@@ -68,6 +72,9 @@ std::vector<CodeListKind> makeKinds() {
                               {"fp_type", "发票类型"},
                               {"fk_type", "付款类型"}});
     base.rightsWord = QStringLiteral("base");
+    // Five choice lists side by side: a value may repeat across lists, not within one.
+    base.uniqueColumns = {QStringLiteral("experience"), QStringLiteral("dutycall"), QStringLiteral("area"),
+                          QStringLiteral("fp_type"), QStringLiteral("fk_type")};
     v.push_back(base);
 
     CodeListKind dep =

@@ -39,6 +39,8 @@ struct CodeListKind {
     bool navigator = true;
     QString okCaption; // "确定" or "存盘"
     bool appendWhenEmpty = false;
+    // Columns in which a value may be stored only once (empty values aside); each column on its own.
+    QStringList uniqueColumns;
 
     // Record windows: the name box, then the second box.
     std::vector<CodeListBox> boxes;

@@ -1,6 +1,7 @@
 #include "goodsforms.h"
 #include "db.h"
 #include "errors.h"
+#include "gridsort.h"
 #include "handoff.h"
 #include "messages.h"
 #include "messageservice.h"
@@ -76,12 +77,17 @@ TwzdmlForm::TwzdmlForm(QWidget* parent) : RecordWindow(parent) {
     model_->setHorizontalHeaderLabels({QStringLiteral("代码"), QStringLiteral("名称"), QStringLiteral("简称"),
                                        QStringLiteral("计量单位"), QStringLiteral("备注")});
     grid_ = makeGrid(this, model_);
-    const int widths[] = {18, 26, 12, 10, 40};
-    for (int c = 0; c < 5; ++c)
-        grid_->setColumnWidth(c, widths[c] * 7);
     v->addWidget(grid_, 1);
+    // The cursor walks the categories in the order the grid shows them: its index is a grid row.
     connect(grid_, &QTableView::clicked, this,
             [this](const QModelIndex& i) { navigate(cursor_.go(i.row())); });
+    connect(grid_->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, [this] {
+        // The grid is sorted by now: the category shown keeps its place in the walk.
+        const int at = shownRow_ >= 0 ? viewIndex(grid_, model_->index(shownRow_, 0)).row() : 0;
+        cursor_.reset(gridCodes(), at);
+        if (!adding_ && shownRow_ >= 0) grid_->selectRow(at);
+        updateLabels();
+    });
     progress_ = makeProgress(this);
     v->addWidget(progress_);
 
@@ -137,17 +143,24 @@ void TwzdmlForm::FormActivate() {
 QStringList TwzdmlForm::loadCodes() {
     rows_ = CategoryService(dataDb()).list();
     model_->removeRows(0, model_->rowCount());
-    QStringList codes;
-    for (const Category& c : std::as_const(rows_)) {
+    for (const Category& c : std::as_const(rows_))
         model_->appendRow(itemsOf({c.code, c.name, c.shortCode, c.unit, c.remark}));
-        codes << c.code;
-    }
+    fitColumns(grid_);
+    return gridCodes();
+}
+
+QStringList TwzdmlForm::gridCodes() const {
+    QStringList codes;
+    for (int r = 0; r < grid_->model()->rowCount(); ++r)
+        codes << grid_->model()->index(r, 0).data().toString();
     return codes;
 }
 
 void TwzdmlForm::showCurrent() {
-    const bool shown = !adding_ && cursor_.valid() && cursor_.index() < rows_.size();
-    const Category c = shown ? rows_.at(cursor_.index()) : Category{};
+    const int at = cursor_.valid() ? sourceRow(grid_, grid_->model()->index(cursor_.index(), 0)) : -1;
+    const bool shown = !adding_ && at >= 0 && at < rows_.size();
+    const Category c = shown ? rows_.at(at) : Category{};
+    shownRow_ = shown ? at : -1;
     storedCode_ = c.code;
     code_->setText(c.code);
     name_->setText(c.name);

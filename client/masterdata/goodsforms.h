@@ -25,6 +25,8 @@ public:
 
 private:
     QStringList loadCodes() override;
+    // The category codes in the order the grid shows them.
+    QStringList gridCodes() const;
     void showCurrent() override;
     void codeEditChange();
     void setBoxesReadOnly(bool on);
@@ -32,7 +34,8 @@ private:
     void okBitBtnClick();
 
     bool entry_ = false;
-    QList<Category> rows_;
+    QList<Category> rows_; // in stored order, as in model_
+    int shownRow_ = -1;    // the row of rows_ the boxes show
     QStandardItemModel* model_;
     QTableView* grid_;
     QLineEdit* code_;

@@ -2,6 +2,7 @@
 #include "commands.h"
 #include "csv.h"
 #include "errors.h"
+#include "gridsort.h"
 #include "grobals.h"
 #include "handoff.h"
 #include "inputmethods.h"
@@ -44,7 +45,7 @@ QLabel* hintLabel(const QString& text, QWidget* parent) {
 QTableView* makeGrid(QWidget* parent, QAbstractItemModel* model) {
     auto* grid = new QTableView(parent);
     grid->setObjectName(QStringLiteral("DBGrid1"));
-    grid->setModel(model);
+    sortable(grid, model);
     grid->setAlternatingRowColors(true);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -370,9 +371,19 @@ void SearchWindow::addSearchParts(QVBoxLayout* v, const QStringList& titles, con
     model_->setHorizontalHeaderLabels(titles);
     grid_ = makeGrid(this, model_);
     v->addWidget(grid_, 1);
-    connect(grid_, &QTableView::clicked, this, [this](const QModelIndex& i) { showMatch(i.row()); });
+    // The grid may be sorted by a column title: a grid row is mapped to its match.
+    connect(grid_, &QTableView::clicked, this,
+            [this](const QModelIndex& i) { showMatch(sourceRow(grid_, i)); });
     connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& i) { showMatch(i.row()); });
+            [this](const QModelIndex& i) { showMatch(sourceRow(grid_, i)); });
+}
+
+int SearchWindow::matchAtView(int viewRow) const {
+    return sourceRow(grid_, grid_->model()->index(viewRow, 0));
+}
+
+int SearchWindow::viewRowOfCurrent() const {
+    return current_ < 0 ? -1 : viewIndex(grid_, model_->index(current_, 0)).row();
 }
 
 QList<QPushButton*> SearchWindow::addNavigation(QBoxLayout* row) {
@@ -382,22 +393,26 @@ QList<QPushButton*> SearchWindow::addNavigation(QBoxLayout* row) {
         connect(b, &QPushButton::clicked, this, step);
         buttons << b;
     };
-    nav("firstBitBtn", "第一条", [this] { showMatch(matches_.isEmpty() ? -1 : 0); });
+    // In the order the grid shows the matches.
+    nav("firstBitBtn", "第一条", [this] { showMatch(matches_.isEmpty() ? -1 : matchAtView(0)); });
     nav("priorSpeedButton", "上一条", [this] {
         if (matches_.isEmpty()) return;
-        if (matches_.size() == 1 || current_ <= 0)
+        const int at = viewRowOfCurrent();
+        if (matches_.size() == 1 || at <= 0)
             messages().inform(QStringLiteral("这是第一条记录"));
         else
-            showMatch(current_ - 1);
+            showMatch(matchAtView(at - 1));
     });
     nav("nextBitBtn", "下一条", [this] {
         if (matches_.isEmpty()) return;
-        if (matches_.size() == 1 || current_ >= matches_.size() - 1)
+        const int at = viewRowOfCurrent();
+        if (matches_.size() == 1 || at >= matches_.size() - 1)
             messages().inform(QStringLiteral("这是最后一条记录"));
         else
-            showMatch(current_ + 1);
+            showMatch(matchAtView(at + 1));
     });
-    nav("lastBitBtn", "最后一条", [this] { showMatch(int(matches_.size()) - 1); });
+    nav("lastBitBtn", "最后一条",
+        [this] { showMatch(matches_.isEmpty() ? -1 : matchAtView(int(matches_.size()) - 1)); });
     return buttons;
 }
 
@@ -423,12 +438,13 @@ void SearchWindow::runSearch(const QString& keepCode, bool quiet) {
             model_->appendRow(items);
         }
     }
+    fitColumns(grid_);
     if (matches_.isEmpty()) {
         showMatch(-1);
         if (!quiet) messages().inform(QStringLiteral("没有符合条件的数据"));
         return;
     }
-    int row = 0;
+    int row = matchAtView(0);
     for (int i = 0; i < matches_.size(); ++i)
         if (matches_[i].value(QStringLiteral("code")) == keepCode) row = i;
     showMatch(row);
@@ -436,7 +452,7 @@ void SearchWindow::runSearch(const QString& keepCode, bool quiet) {
 
 void SearchWindow::selectGridRow(int row) {
     const QSignalBlocker block(grid_->selectionModel());
-    grid_->selectRow(row);
+    grid_->selectRow(viewIndex(grid_, model_->index(row, 0)).row());
 }
 
 QString SearchWindow::currentCode() const {

@@ -23,7 +23,8 @@ namespace kolva::masterdata {
 
 QPushButton* addButton(QBoxLayout* row, QWidget* parent, const QString& name, const QString& text);
 QLabel* hintLabel(const QString& text, QWidget* parent);
-// A read-only grid of whole rows, object name DBGrid1.
+// A read-only grid of whole rows, object name DBGrid1, showing model through a sorting proxy (gridsort.h):
+// map its rows with sourceRow and viewIndex.
 QTableView* makeGrid(QWidget* parent, QAbstractItemModel* model);
 // The hidden progress bar of an import.
 QProgressBar* makeProgress(QWidget* parent);
@@ -148,7 +149,7 @@ public:
 
 protected:
     virtual QList<Record> search(const QString& text) = 0;
-    // Shows match row; -1 for none.
+    // Shows match row (an index of matches_, whatever the grid's order); -1 for none.
     virtual void showMatch(int row) = 0;
 
     // The search box, its button and the grid of the matches (titles over the record columns).
@@ -159,8 +160,11 @@ protected:
     QList<QPushButton*> addNavigation(QBoxLayout* row);
     // Searches again for the text in the box and shows the match with keepCode (else the first).
     void runSearch(const QString& keepCode, bool quiet);
-    // Marks the row in the grid without showing it again.
+    // Marks the grid row of match row without showing it again.
     void selectGridRow(int row);
+    // The match shown at a grid row; the grid row of the current match (-1: none).
+    int matchAtView(int viewRow) const;
+    int viewRowOfCurrent() const;
     QString currentCode() const;
 
     QList<Record> matches_;

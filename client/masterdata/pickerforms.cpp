@@ -1,6 +1,7 @@
 #include "pickerforms.h"
 #include "commands.h"
 #include "errors.h"
+#include "gridsort.h"
 #include "goodsforms.h"
 #include "handoff.h"
 #include "messages.h"
@@ -67,7 +68,6 @@ PartnerPickForm::PartnerPickForm(const PartnerKind& kind, QWidget* parent) : QDi
     model_ = new QStandardItemModel(0, 2, this);
     model_->setHorizontalHeaderLabels({kind.pickCodeTitle, kind.pickNameTitle});
     grid_ = makeGrid(this, model_);
-    grid_->setColumnWidth(0, 110);
     v->addWidget(grid_, 1);
     connect(grid_, &QTableView::doubleClicked, this, &PartnerPickForm::okBitBtnClick);
 
@@ -101,12 +101,15 @@ void PartnerPickForm::list(const PartnerFilter& filter) {
     model_->removeRows(0, model_->rowCount());
     for (const PartnerChoice& c : std::as_const(rows_))
         model_->appendRow({new QStandardItem(c.code), new QStandardItem(c.unitname)});
+    fitColumns(grid_);
     if (!rows_.isEmpty()) grid_->selectRow(0);
 }
 
 void PartnerPickForm::okBitBtnClick() {
-    const int row = grid_->currentIndex().isValid() ? grid_->currentIndex().row() : 0;
-    const QString code = row < rows_.size() ? rows_.at(row).code : QString();
+    // The row the clerk sees marked (the first one shown when none is), whatever the grid's order.
+    const QModelIndex at = grid_->currentIndex().isValid() ? grid_->currentIndex() : grid_->model()->index(0, 0);
+    const int row = sourceRow(grid_, at);
+    const QString code = row >= 0 && row < rows_.size() ? rows_.at(row).code : QString();
     if (guarded([&] { handoff::writeLine(QString::fromLatin1(handoff::kCode), code); })) accept();
 }
 
@@ -148,12 +151,8 @@ TwzdmselForm3::TwzdmselForm3(QWidget* parent) : QDialog(parent) {
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->verticalHeader()->setDefaultSectionSize(22);
     grid_->verticalHeader()->hide();
-    grid_->setColumnWidth(0, 28);
-    grid_->setColumnWidth(1, 130);
-    grid_->setColumnWidth(2, 330);
-    grid_->setColumnWidth(3, 90);
-    grid_->setColumnWidth(4, 60);
     grid_->horizontalHeader()->setStretchLastSection(true);
+    sortable(grid_); // sorts the page shown; the rows move with their cells, ticks included
     v->addWidget(grid_, 1);
     connect(grid_, &QTableWidget::cellClicked, this, [this](int row, int) { toggle(row); });
 
@@ -214,30 +213,35 @@ void TwzdmselForm3::list(const GoodsFilter& filter) {
 void TwzdmselForm3::fill() {
     rows_.clear();
     guarded([&] { rows_ = GoodsPicker(dataDb(), store_).page(filter_, page_); });
+    // Filled unsorted, then sorted as the clerk chose (rows left empty stay below); a row's cells stay
+    // together, the code in column 1.
+    grid_->setSortingEnabled(false);
     grid_->clearContents();
     for (int r = 0; r < rows_.size(); ++r) {
         const GoodsChoice& g = rows_.at(r);
         const QStringList cells{QString(), g.code, g.name, g.shape, g.units, g.stock};
         for (int c = 0; c < cells.size(); ++c) {
-            auto* item = new QTableWidgetItem(cells[c]);
+            auto* item = new SortItem(cells[c]);
             if (c == 0 || c == 5)
                 item->setTextAlignment(c == 0 ? Qt::Alignment(Qt::AlignCenter)
                                               : (Qt::AlignRight | Qt::AlignVCenter));
             grid_->setItem(r, c, item);
         }
     }
+    grid_->setSortingEnabled(true);
+    fitColumns(grid_, 330);
     pageNow_->setText(QStringLiteral("第%1页").arg(page_ + 1));
 }
 
 void TwzdmselForm3::toggle(int row) {
-    if (row < 0 || row >= rows_.size()) return;
-    QTableWidgetItem* item = grid_->item(row, 0);
+    QTableWidgetItem* item = row >= 0 && row < grid_->rowCount() ? grid_->item(row, 0) : nullptr;
+    if (!item) return;
     item->setText(item->text() == kTick ? QString() : kTick);
 }
 
 void TwzdmselForm3::tickAll(bool on) {
-    for (int r = 0; r < rows_.size(); ++r)
-        grid_->item(r, 0)->setText(on ? kTick : QString());
+    for (int r = 0; r < grid_->rowCount(); ++r)
+        if (QTableWidgetItem* item = grid_->item(r, 0)) item->setText(on ? kTick : QString());
 }
 
 void TwzdmselForm3::nextPage() {
@@ -267,9 +271,9 @@ void TwzdmselForm3::priorPage() {
 }
 
 void TwzdmselForm3::okBitBtnClick() {
-    QStringList codes;
-    for (int r = 0; r < rows_.size(); ++r)
-        if (grid_->item(r, 0)->text() == kTick) codes << rows_.at(r).code;
+    QStringList codes; // in the order the grid shows them
+    for (int r = 0; r < grid_->rowCount(); ++r)
+        if (grid_->item(r, 0) && grid_->item(r, 0)->text() == kTick) codes << grid_->item(r, 1)->text();
     if (codes.isEmpty()) {
         messages().inform(QStringLiteral("没有选择商品"));
         return;

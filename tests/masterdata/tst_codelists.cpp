@@ -1,18 +1,21 @@
 #include "basecheck.h"
 #include "codelistboxes.h"
 #include "codelistexchange.h"
+#include "codelistmodel.h"
 #include "codelists.h"
 #include "commands.h"
 #include "companyform.h"
 #include "db.h"
 #include "errors.h"
 #include "gbk.h"
+#include "grids.h"
 #include "handoff.h"
 #include "messageservice.h"
 #include "tdm1.h"
 #include "testdb.h"
 #include "widgets.h"
 
+#include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -90,7 +93,7 @@ private slots:
     void gridTyping() {
         db().exec("INSERT INTO units (units) VALUES ('本')");
         TunitsForm w;
-        QSqlTableModel* m = w.model();
+        CodeListModel* m = w.model();
         m->setData(m->index(0, 0), "册");
         click(w, "addBitBtn");
         m->setData(m->index(1, 0), "套");
@@ -121,9 +124,12 @@ private slots:
         QTest::addColumn<QList<bool>>("answers");
         QTest::addColumn<int>("left");
         QTest::addColumn<int>("asked");
-        QTest::newRow("units, no question")
-            << "TunitsForm"
-            << "INSERT INTO units (units) VALUES ('本'), ('册')" << QList<bool>{} << 1 << 0;
+        const QString units = "INSERT INTO units (units) VALUES ('本'), ('册')";
+        QTest::newRow("units cancel") << "TunitsForm" << units << QList<bool>{false} << 2 << 1;
+        QTest::newRow("units ok") << "TunitsForm" << units << QList<bool>{true} << 1 << 1;
+        const QString region = "INSERT INTO region (region) VALUES ('华东'), ('华北')";
+        QTest::newRow("region cancel") << "TregionForm" << region << QList<bool>{false} << 2 << 1;
+        QTest::newRow("region ok") << "TregionForm" << region << QList<bool>{true} << 1 << 1;
         const QString rmb = "INSERT INTO rmb (name1, rate1) VALUES ('美元', 7.1), ('欧元', 7.8)";
         QTest::newRow("rmb cancel") << "TrmbForm" << rmb << QList<bool>{false} << 2 << 1;
         QTest::newRow("rmb ok") << "TrmbForm" << rmb << QList<bool>{true} << 1 << 1;
@@ -146,13 +152,168 @@ private slots:
         auto* form = qobject_cast<CodeListGridForm*>(w.get());
         QVERIFY(form);
         rec->confirmAnswers = answers;
-        form->gridView()->setCurrentIndex(form->model()->index(1, 0));
+        form->gridView()->setCurrentIndex(form->gridView()->model()->index(1, 0));
         click(*w, "deleteBitBtn");
         QCOMPARE(count(form->kind().table), left);
         QCOMPARE(form->model()->rowCount(), left);
         QCOMPARE(said(), asked ? QStringList{"确定要删除吗?"} : QStringList());
         if (asked)
             QCOMPARE(rec->shown.first().caption, QString("操作提示"));
+    }
+
+    // A value a grid list would hold twice is refused and nothing is stored. The choice lists lie side by
+    // side: a value may repeat across them, not within one. Rows stored twice earlier do not block others.
+    void gridDuplicates_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("insert");
+        QTest::addColumn<QList<QStringList>>("typed"); // new rows, one value per grid column
+        QTest::addColumn<QString>("message");
+        const QString units = "INSERT INTO units (units) VALUES ('本')";
+        QTest::newRow("unit stored") << "TunitsForm" << units << QList<QStringList>{{"本"}}
+                                     << "计量单位“本”数据重复,不能存盘";
+        QTest::newRow("unit typed twice") << "TunitsForm" << units << QList<QStringList>{{"册"}, {" 册 "}}
+                                          << "计量单位“册”数据重复,不能存盘";
+        QTest::newRow("unit new") << "TunitsForm" << units << QList<QStringList>{{"册"}, {"套"}} << "";
+        QTest::newRow("stored twice earlier")
+            << "TunitsForm" << "INSERT INTO units (units) VALUES ('本'), ('本')" << QList<QStringList>{{"册"}}
+            << "";
+        QTest::newRow("region stored")
+            << "TregionForm" << "INSERT INTO region (region) VALUES ('华东')" << QList<QStringList>{{"华东"}}
+            << "地区“华东”数据重复,不能存盘";
+        const QString rmb = "INSERT INTO rmb (name1, rate1) VALUES ('美元', 7.1)";
+        QTest::newRow("currency stored") << "TrmbForm" << rmb << QList<QStringList>{{"美元", "7.2"}}
+                                         << "币种“美元”数据重复,不能存盘";
+        QTest::newRow("same rate, other currency") << "TrmbForm" << rmb << QList<QStringList>{{"港币", "7.1"}} << "";
+        const QString sfk = "INSERT INTO sfk (sfk_name, bank_name) VALUES ('现金', '现金')";
+        QTest::newRow("payment method stored") << "TsfkForm" << sfk << QList<QStringList>{{"现金", "柜台"}}
+                                               << "名称“现金”数据重复,不能存盘";
+        QTest::newRow("same way, other method") << "TsfkForm" << sfk << QList<QStringList>{{"零钱", "现金"}} << "";
+        const QString base = "INSERT INTO base (experience) VALUES ('本科')";
+        QTest::newRow("choice in another list") << "TbaseForm" << base << QList<QStringList>{{"", "本科"}} << "";
+        QTest::newRow("choice in its list") << "TbaseForm" << base << QList<QStringList>{{"本科"}}
+                                            << "学历“本科”数据重复,不能存盘";
+    }
+    void gridDuplicates() {
+        QFETCH(QString, window);
+        QFETCH(QString, insert);
+        QFETCH(QList<QStringList>, typed);
+        QFETCH(QString, message);
+        db().exec(insert);
+        std::unique_ptr<QDialog> w(createWindow(window, nullptr));
+        auto* form = qobject_cast<CodeListGridForm*>(w.get());
+        QVERIFY(form);
+        const QString table = form->kind().table;
+        const int before = count(table);
+        CodeListModel* m = form->model();
+        for (const QStringList& values : typed) {
+            click(*w, "addBitBtn");
+            for (int c = 0; c < values.size(); ++c)
+                m->setData(m->index(m->rowCount() - 1, c), values[c]);
+        }
+        click(*w, "okBitBtn");
+        QCOMPARE(said(), message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(count(table), message.isEmpty() ? before + int(typed.size()) : before);
+        QCOMPARE(m->isDirty(), !message.isEmpty()); // refused rows stay in the grid to be corrected
+    }
+
+    // Rows are addressed by their identity: deleting one of two equal rows leaves the other, and a stored
+    // row changed into a value another row holds is refused.
+    void gridRowIdentity() {
+        db().exec("INSERT INTO units (units) VALUES ('本'), ('本'), ('册')");
+        TunitsForm w;
+        QTableView* view = w.gridView();
+        view->setCurrentIndex(view->model()->index(1, 0));
+        rec->confirmAnswers = {true};
+        click(w, "deleteBitBtn");
+        QCOMPARE(said(), QStringList{"确定要删除吗?"});
+        QCOMPARE(sorted("SELECT units FROM units"), (QStringList{"册", "本"}));
+        QCOMPARE(test::shownColumn(view, 0), (QStringList{"本", "册"}));
+
+        rec->clear();
+        view->model()->setData(view->model()->index(1, 0), "本");
+        click(w, "okBitBtn");
+        QCOMPARE(said(), QStringList{"计量单位“本”数据重复,不能存盘"});
+        QCOMPARE(sorted("SELECT units FROM units"), (QStringList{"册", "本"}));
+        // Corrected, the change lands on that row.
+        rec->clear();
+        view->model()->setData(view->model()->index(1, 0), "套");
+        click(w, "okBitBtn");
+        QCOMPARE(said(), QStringList());
+        QCOMPARE(sorted("SELECT units FROM units"), (QStringList{"套", "本"}));
+    }
+
+    // A click on a column title sorts the grid (numbers by value, names in pinyin order); the row the
+    // clerk deletes or edits is the one shown. Columns fit their contents up to a limit.
+    void gridSorting() {
+        const QString longName = "一种名字很长很长很长很长很长很长很长很长很长很长很长的外国货币";
+        db().exec("INSERT INTO rmb (name1, rate1) VALUES ('日元', 0.05), ('美元', 7.1), ('欧元', 10.5), (?, 1)",
+                  {longName});
+        TrmbForm w;
+        QTableView* view = w.gridView();
+        QCOMPARE(test::shownColumn(view, 0), (QStringList{"日元", "美元", "欧元", longName})); // as stored
+        QCOMPARE(view->columnWidth(0), 260);
+        QVERIFY(view->horizontalHeader()->stretchLastSection());
+
+        test::clickTitle(view, 1);
+        QCOMPARE(test::shownColumn(view, 1), (QStringList{"0.05", "1", "7.1", "10.5"}));
+        test::clickTitle(view, 0);
+        QCOMPARE(test::shownColumn(view, 0), (QStringList{"美元", "欧元", "日元", longName}));
+        view->model()->setData(view->model()->index(1, 1), 7.9); // 欧元
+        click(w, "okBitBtn");
+        QCOMPARE(db().number("SELECT rate1 FROM rmb WHERE name1 = '欧元'"), 7.9);
+        QCOMPARE(test::shownColumn(view, 0), (QStringList{"美元", "欧元", "日元", longName})); // still sorted
+
+        view->setCurrentIndex(view->model()->index(0, 0));
+        rec->confirmAnswers = {true};
+        click(w, "deleteBitBtn");
+        QStringList left{"日元", "欧元", longName};
+        left.sort();
+        QCOMPARE(sorted("SELECT name1 FROM rmb"), left);
+        QCOMPARE(test::shownColumn(view, 0), (QStringList{"欧元", "日元", longName}));
+    }
+
+    // A rate cell takes finite numbers only: "nan" would stay NaN in the database for good.
+    void rateCellRefusesNonFinite() {
+        db().exec("INSERT INTO rmb (name1, rate1) VALUES ('美元', 7.1)");
+        TrmbForm w;
+        QTableView* view = w.gridView();
+        const QModelIndex rate = view->model()->index(0, 1);
+        QAbstractItemDelegate* d = view->itemDelegateForColumn(1);
+        QVERIFY(d);
+        for (const QString bad : {"nan", "inf", "1e309"}) {
+            std::unique_ptr<QWidget> editor(d->createEditor(view->viewport(), {}, rate));
+            static_cast<QLineEdit*>(editor.get())->setText(bad);
+            d->setModelData(editor.get(), view->model(), rate);
+            QCOMPARE(rate.data().toString(), QString("7.1"));
+        }
+        QCOMPARE(said(), QStringList(3, "请输入数字"));
+        std::unique_ptr<QWidget> editor(d->createEditor(view->viewport(), {}, rate));
+        static_cast<QLineEdit*>(editor.get())->setText("7.25");
+        d->setModelData(editor.get(), view->model(), rate);
+        click(w, "okBitBtn");
+        QCOMPARE(db().number("SELECT rate1 FROM rmb"), 7.25);
+    }
+
+    // The record windows sort their grid too; the navigation buttons follow the rows as shown.
+    void recordGridSorting() {
+        db().exec("INSERT INTO department (department, short) VALUES ('门市部', 'MS'), ('批发部', 'PF'), "
+                  "('编辑部', 'BJ')");
+        TdepartmentForm w;
+        auto* view = w.findChild<QTableView*>("DBGrid1");
+        test::clickTitle(view, w.model()->fieldIndex("department"));
+        QCOMPARE(test::shownColumn(view, w.model()->fieldIndex("department")),
+                 (QStringList{"编辑部", "门市部", "批发部"}));
+        click(w, "firstBitBtn");
+        QCOMPARE(edit(w, "departmentEdit")->text(), QString("编辑部"));
+        click(w, "nextBitBtn");
+        QCOMPARE(edit(w, "departmentEdit")->text(), QString("门市部"));
+        click(w, "lastBitBtn");
+        QCOMPARE(edit(w, "departmentEdit")->text(), QString("批发部"));
+        click(w, "nextBitBtn");
+        QCOMPARE(said(), QStringList{"这是最后一条记录"});
+        emit view->clicked(view->model()->index(0, 0));
+        QCOMPARE(edit(w, "departmentEdit")->text(), QString("编辑部"));
+        QCOMPARE(view->currentIndex().row(), 0);
     }
 
     // Entry rights are those of this client's operator, whoever logged on last elsewhere.

@@ -1,6 +1,7 @@
 #include "db.h"
 #include "errors.h"
 #include "gbk.h"
+#include "grids.h"
 #include "goodsexchange.h"
 #include "goodsforms.h"
 #include "goodsservice.h"
@@ -162,6 +163,26 @@ private slots:
         QCOMPARE(said(), QStringList{"确定要删除吗?"});
         QCOMPARE(rows("SELECT count(*) FROM wzdml"), 1);
         QCOMPARE(text(w, "codeEdit"), QString("1"));
+    }
+
+    // Sorted by a column title, the category grid and the navigation walk the same order.
+    void categoryGridSorting() {
+        db().exec("INSERT INTO wzdml (code, name, short) VALUES ('3', '历史', 'LS')");
+        TwzdmlForm w;
+        auto* view = w.findChild<QTableView*>("DBGrid1");
+        QCOMPARE(test::shownColumn(view, 1), (QStringList{"文学", "少儿", "历史"}));
+        test::clickTitle(view, 1);
+        QCOMPARE(test::shownColumn(view, 1), (QStringList{"历史", "少儿", "文学"})); // li, shao, wen
+        QCOMPARE(text(w, "nameEdit"), QString("文学")); // still shown, now at the end
+        click(w, "nextBitBtn");
+        QCOMPARE(said(), QStringList{"这是最后一条记录"});
+        click(w, "firstBitBtn");
+        QCOMPARE(text(w, "codeEdit"), QString("3"));
+        click(w, "nextBitBtn");
+        QCOMPARE(text(w, "codeEdit"), QString("2"));
+        emit view->clicked(view->model()->index(2, 0));
+        QCOMPARE(text(w, "codeEdit"), QString("1"));
+        QCOMPARE(view->selectionModel()->selectedRows().value(0).row(), 2);
     }
 
     // --- goods window

@@ -1,5 +1,6 @@
 #include "db.h"
 #include "gbk.h"
+#include "grids.h"
 #include "goodsexchange.h"
 #include "handoff.h"
 #include "messageservice.h"
@@ -343,6 +344,20 @@ private slots:
         edit(w, "findEdit")->setText("王经理");
         click(w, "findBitBtn");
         QCOMPARE(edit(w, "unitnameEdit")->text(), QString("甲书店总店"));
+
+        // Sorted by a column title, the grid and the navigation show the same order.
+        partner("gfdm", "C00003", "丙书店");
+        edit(w, "findEdit")->setText("书店");
+        click(w, "findBitBtn");
+        auto* view = w.findChild<QTableView*>("DBGrid1");
+        test::clickTitle(view, 1);
+        QCOMPARE(test::shownColumn(view, 0), (QStringList{"C00003", "C00001", "C00002"})); // bing, jia, yi
+        click(w, "firstBitBtn");
+        QCOMPARE(edit(w, "codeEdit")->text(), QString("C00003"));
+        click(w, "nextBitBtn");
+        QCOMPARE(edit(w, "codeEdit")->text(), QString("C00001"));
+        emit view->clicked(view->model()->index(2, 0));
+        QCOMPARE(edit(w, "codeEdit")->text(), QString("C00002"));
     }
 
     void shortCodesFilled() {

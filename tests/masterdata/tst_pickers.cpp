@@ -2,6 +2,7 @@
 #include "db.h"
 #include "goodsforms.h"
 #include "goodspartners.h"
+#include "grids.h"
 #include "handoff.h"
 #include "messageservice.h"
 #include "pickerforms.h"
@@ -123,6 +124,29 @@ private slots:
         click(w, "okBitBtn");
         QCOMPARE(codeFile(), QStringList{"C00002"});
         QCOMPARE(w.result(), int(QDialog::Accepted));
+    }
+
+    // Picks and ticks act on the rows as the sorted grid shows them.
+    void picksFollowTheSortedGrid() {
+        TgfdmselForm w;
+        auto* view = w.findChild<QTableView*>("DBGrid1");
+        test::clickTitle(view, 0);
+        QCOMPARE(test::shownColumn(view, 0), (QStringList{"C00001", "C00002", "C00003"}));
+        view->selectRow(0);
+        click(w, "okBitBtn");
+        QCOMPARE(codeFile(), QStringList{"C00001"});
+
+        books(5);
+        TwzdmselForm3 goods;
+        test::clickTitle(grid(goods), 1);
+        test::clickTitle(grid(goods), 1); // a second click: descending
+        QCOMPARE(cell(goods, 0, 1), QString("B005"));
+        QCOMPARE(cell(goods, 5, 1), QString()); // the empty rows of the page stay below
+        emit grid(goods)->cellClicked(0, 2);
+        emit grid(goods)->cellClicked(4, 2);
+        QCOMPARE(cell(goods, 4, 0), QString("√"));
+        click(goods, "okBitBtn");
+        QCOMPARE(codeFile(), (QStringList{"B005", "B001"}));
     }
 
     void addFromCustomerPick() {
