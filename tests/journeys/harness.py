@@ -247,6 +247,18 @@ class Engine:
         rows = self.sql(query, params)
         return rows[0][0] if rows else None
 
+    def execute(self, query, params=()):
+        """A statement that changes data, committed at once."""
+        if self.kind == "postgres":
+            self.sql(query, params)
+            return
+        con = sqlite3.connect(os.path.join(self.progdir, "kolva_shu.db"), timeout=10)
+        try:
+            con.execute(query, params)
+            con.commit()
+        finally:
+            con.close()
+
 
 # ---------------------------------------------------------------------------------------------------
 # Accessible objects
@@ -456,6 +468,9 @@ class Journey:
 
     def value(self, query, params=()):
         return self.engine.value(query, params)
+
+    def execute(self, query, params=()):
+        self.engine.execute(query, params)
 
     # --- reporting ---------------------------------------------------------------------------------
 
