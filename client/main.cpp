@@ -2,10 +2,12 @@
 #include "codelists.h"
 #include "goodspartners.h"
 #include "inform.h"
+#include "inkind.h"
 #include "startup.h"
 
 int main(int argc, char** argv) {
     kolva::admin::registerWindows();
+    kolva::purchasing::registerKinds();
     kolva::purchasing::registerWindows();
     kolva::registerCodeListWindows();
     kolva::registerGoodsPartnerWindows();

@@ -6,7 +6,9 @@
 #include "demodata.h"
 #include "goodsexchange.h"
 #include "handoff.h"
-#include "inscript.h"
+#include "docprint.h"
+#include "documentscript.h"
+#include "inkind.h"
 #include "sample.h"
 #include "upgrade.h"
 
@@ -36,10 +38,12 @@ int usage() {
                        "  init    create or upgrade the database named by ip.txt and the settings\n"
                        "  check   list tables and columns of the program that the database lacks\n"
                        "  print-sample --pdf FILE   write a two-page sample list as a PDF file\n"
-                       "  import-document in FILE --number N --department D --purchaser P --supplier CODE --store S\n"
-                       "                  [--date YYYY-MM-DD] [--note T] [--operator O] [--order N]\n"
-                       "          save a stock-in document whose lines are in FILE (the window's CSV format)\n"
-                       "  print-document in NUMBER --format a4|24x9|24x14 --pdf FILE   print a stored document\n"
+                       "  import-document KIND FILE --number N --department D --store S\n"
+                       "                  [--purchaser P --supplier CODE | --salesperson P --customer CODE]\n"
+                       "                  [--date YYYY-MM-DD] [--note T] [--operator O] [--order N] [--price-source RULE]\n"
+                       "          save a document whose lines are in FILE (the window's CSV format); KIND: in show reshow\n"
+                       "  print-document KIND NUMBER --format FORMAT --pdf FILE   print a stored document\n"
+                       "          FORMAT: a4 24x9 24x14, or a print menu entry of the window\n"
                        "  demo-data [--books N] [--days N] [--documents-per-day N]   fill an empty database\n"
                        "  import KIND FILE   import a CSV file (GBK); KIND: units regions categories goods suppliers\n"
                        "                     customers employees\n"
@@ -107,48 +111,86 @@ bool countOption(const QMap<QString, QString>& o, const QString& key, int& value
     return true;
 }
 
+// Header options of import-document and the header columns they fill; the party and order options
+// name the kind's own columns.
+QString headerColumnOf(const DocumentKind& kind, const QString& option) {
+    static const QMap<QString, QString> plain{{"number", "code"},        {"date", "date1"},
+                                              {"department", "department"}, {"purchaser", "name1"},
+                                              {"salesperson", "name1"},  {"handler", "name1"},
+                                              {"store", "store"},        {"from-store", "out_store"},
+                                              {"to-store", "in_store"},  {"note", "explain"},
+                                              {"operator", "input_name"}};
+    if (option == QLatin1String("supplier") || option == QLatin1String("customer"))
+        return kind.partyColumn;
+    if (option == QLatin1String("order"))
+        for (const HeaderField& f : kind.header)
+            if (f.kind == HeaderField::Kind::OrderImport)
+                return f.column;
+    return plain.value(option);
+}
+
 int cmdImportDocument(const QStringList& args) {
     QMap<QString, QString> o;
-    if (!options(args, 2, {"number", "date", "department", "purchaser", "supplier", "store", "note", "operator", "order"}, o) ||
-        args[0] != QLatin1String("in"))
+    const QStringList known{"number",   "date",       "department", "purchaser", "salesperson", "handler",
+                            "supplier", "customer",   "store",      "from-store", "to-store",   "note",
+                            "operator", "order",      "price-source"};
+    if (!options(args, 2, known, o))
         return usage();
-    instock::ImportOptions opt;
-    opt.file = args[1];
-    opt.number = o.value("number");
-    opt.date = o.contains("date") ? QDate::fromString(o.value("date"), Qt::ISODate) : QDate::currentDate();
-    if (!opt.date.isValid()) {
-        err(QStringLiteral("bad date: ") + o.value("date"));
+    const DocumentKind* kind = documentKind(args[0]);
+    if (!kind) {
+        err(QStringLiteral("unknown document kind: ") + args[0]);
         return 2;
     }
-    opt.department = o.value("department");
-    opt.purchaser = o.value("purchaser");
-    opt.supplier = o.value("supplier");
-    opt.store = o.value("store");
-    opt.note = o.value("note");
-    opt.order = o.value("order");
-    opt.operatorName = o.value("operator");
-    if (opt.operatorName.isEmpty() && handoff::exists(QString::fromLatin1(handoff::kName)))
-        opt.operatorName = handoff::readFirstLine(QString::fromLatin1(handoff::kName)).trimmed();
+    DocumentImport in;
+    in.file = args[1];
+    in.priceSource = o.value("price-source");
+    for (auto it = o.cbegin(); it != o.cend(); ++it) {
+        if (it.key() == QLatin1String("price-source"))
+            continue;
+        const QString column = headerColumnOf(*kind, it.key());
+        if (column.isEmpty() || !kind->headerColumns.contains(column)) {
+            err(QStringLiteral("option --%1 does not apply to %2").arg(it.key(), kind->word));
+            return 2;
+        }
+        in.header.insert(column, it.value());
+    }
+    if (o.contains("date")) {
+        const QDate date = QDate::fromString(o.value("date"), Qt::ISODate);
+        if (!date.isValid()) {
+            err(QStringLiteral("bad date: ") + o.value("date"));
+            return 2;
+        }
+        in.header.insert(QStringLiteral("date1"), date);
+    }
+    if (in.header.value(QStringLiteral("input_name")).toString().isEmpty() && handoff::exists(QString::fromLatin1(handoff::kName)))
+        in.header.insert(QStringLiteral("input_name"), handoff::readFirstLine(QString::fromLatin1(handoff::kName)).trimmed());
     auto db = openDatabase(false);
     upgrade::run(*db);
-    const QStringList refused = instock::importDocument(*db, opt);
+    DocumentStore store(*db, *kind);
+    const QStringList refused = importDocument(store, in);
     for (const QString& m : refused)
         err(m);
     if (!refused.isEmpty())
         return 1;
-    out(QStringLiteral("saved: ") + opt.number);
+    out(QStringLiteral("saved: ") + in.header.value(QStringLiteral("code")).toString());
     return 0;
 }
 
 int cmdPrintDocument(const QStringList& args) {
     QMap<QString, QString> o;
-    if (!options(args, 2, {"format", "pdf"}, o) || args[0] != QLatin1String("in") || o.value("pdf").isEmpty())
+    if (!options(args, 2, {"format", "pdf"}, o) || o.value("pdf").isEmpty())
         return usage();
+    const DocumentKind* kind = documentKind(args[0]);
+    if (!kind) {
+        err(QStringLiteral("unknown document kind: ") + args[0]);
+        return 2;
+    }
     const QString format = o.value("format", QStringLiteral("a4"));
-    if (format != QLatin1String("a4") && format != QLatin1String("24x9") && format != QLatin1String("24x14"))
+    if (!layoutOf(*kind, format))
         return usage();
     auto db = openDatabase(false);
-    instock::printDocumentPdf(*db, args[1], format, o.value("pdf"));
+    DocumentStore store(*db, *kind);
+    printStoredDocument(store, args[1], format, o.value("pdf"));
     out(QStringLiteral("written: ") + o.value("pdf"));
     return 0;
 }
@@ -244,6 +286,7 @@ std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
 
 int main(int argc, char** argv) {
     const auto app = makeApplication(argc, argv);
+    kolva::purchasing::registerKinds();
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty())
         return usage();

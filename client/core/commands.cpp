@@ -5,6 +5,8 @@
 #include "messages.h"
 
 #include <QDialog>
+
+#include <memory>
 #include <QHash>
 
 namespace kolva {
@@ -163,6 +165,15 @@ bool isRegistered(const QString& windowClass) { return factories().contains(wind
 QDialog* createWindow(const QString& windowClass, QWidget* parent) {
     const auto it = factories().constFind(windowClass);
     return it == factories().cend() ? nullptr : (*it)(parent);
+}
+
+bool openModal(const QString& windowClass, QWidget* parent) {
+    std::unique_ptr<QDialog> w(createWindow(windowClass, parent));
+    if (!w)
+        return false;
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->exec();
+    return true;
 }
 
 bool holdsRight(const QString& op, const QString& word, TgrobalsForm& g) {

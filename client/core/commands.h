@@ -45,6 +45,8 @@ using WindowFactory = std::function<QDialog*(QWidget* parent)>;
 void registerWindow(const QString& windowClass, WindowFactory factory);
 bool isRegistered(const QString& windowClass);
 QDialog* createWindow(const QString& windowClass, QWidget* parent);
+// Creates the window, shows it modally and destroys it when it closes; false when it is not built.
+bool openModal(const QString& windowClass, QWidget* parent);
 
 // The gate: true when the operator (first line of name.txt) may run the command; otherwise shows the
 // refusal (unless silent) and returns false.

@@ -400,13 +400,8 @@ void Tmenu_shuForm::runCommand(const QString& item) {
         return;
     if (!gatePasses(*c, Tdm1::instance().grobals()))
         return;
-    QDialog* w = createWindow(c->windowClass, this);
-    if (!w)
-        return;
-    w->setAttribute(Qt::WA_DeleteOnClose, false);
-    w->exec();
-    delete w;
-    menu_ini();
+    if (openModal(c->windowClass, this))
+        menu_ini();
 }
 
 void Tmenu_shuForm::quitmenuClick() { reject(); }

@@ -22,7 +22,12 @@ QString errorText(const QSqlError& e) {
     if (text.isEmpty())
         text = e.text().trimmed();
     return text.simplified(); // libpq writes several lines; keep it to one
+}
 
+DbError statementError(const QSqlError& e, const QString& sql) {
+    const bool duplicate = e.nativeErrorCode() == QLatin1String("23505") || // PostgreSQL unique_violation
+                           e.databaseText().contains(QLatin1String("UNIQUE constraint failed"));
+    return DbError(errorText(e), sql, duplicate);
 }
 } // namespace
 
@@ -113,20 +118,20 @@ QSqlQuery Db::run(const QString& sql, const QVariantList& params, bool forwardOn
         }
     }
     if (!ok)
-        throw DbError(errorText(q.lastError()), sql);
+        throw statementError(q.lastError(), sql);
     return q;
 }
 
 Db::Statement::Statement(Db& db, const QString& sql) : query_(db.handle()), sql_(sql) {
     if (!query_.prepare(sql))
-        throw DbError(errorText(query_.lastError()), sql);
+        throw statementError(query_.lastError(), sql);
 }
 
 void Db::Statement::exec(const QVariantList& params) {
     for (int i = 0; i < params.size(); ++i)
         query_.bindValue(i, params[i]);
     if (!query_.exec())
-        throw DbError(errorText(query_.lastError()), sql_);
+        throw statementError(query_.lastError(), sql_);
 }
 
 QVariant Db::scalar(const QString& sql, const QVariantList& params) {

@@ -51,21 +51,34 @@ QHash<QString, QSqlRecord> goodsRows(Db& db, const QStringList& codes) {
     return out;
 }
 
-void applyGoods(DocLine& line, const QSqlRecord& g, const QString& priceRule) {
+void applyGoods(DocLine& line, const QSqlRecord& g, const PriceRule* rule, const QString& discountColumn) {
     line.values[QStringLiteral("wz_name")] = g.value(QStringLiteral("name")).toString();
     line.values[QStringLiteral("wz_type")] = g.value(QStringLiteral("shape")).toString();
     line.values[QStringLiteral("wz_unit")] = g.value(QStringLiteral("units")).toString();
     line.values[QStringLiteral("hw_code")] = g.value(QStringLiteral("hw_code")).toString();
-    if (priceRule == QStringLiteral("进价转入")) {
-        line.values[kPrice] = num(g.value(QStringLiteral("ck_inprice")));
-        line.values[QStringLiteral("tax_rate")] = 100.0;
-    } else if (priceRule == QStringLiteral("定价转入") || priceRule == QLatin1String("list")) {
-        line.values[kPrice] = num(g.value(QStringLiteral("all_price")));
-        line.values[QStringLiteral("tax_rate")] = num(g.value(QStringLiteral("rate_in")));
-    }
+    if (!rule)
+        return;
+    line.values[kPrice] = num(g.value(rule->priceColumn));
+    line.values[discountColumn] = rule->discountColumn.isEmpty() ? 100.0 : num(g.value(rule->discountColumn));
 }
 
+QString marks(qsizetype n) { return QStringList(n, QStringLiteral("?")).join(QLatin1Char(',')); }
+
 } // namespace
+
+const LineColumn* DocumentKind::column(const QString& key) const {
+    for (const LineColumn& c : columns)
+        if (c.key == key)
+            return &c;
+    return nullptr;
+}
+
+const PriceRule* DocumentKind::priceRule(const QString& name) const {
+    for (const PriceRule& r : priceRules)
+        if (r.name == name)
+            return &r;
+    return scanRule.name == name && !name.isEmpty() ? &scanRule : nullptr;
+}
 
 bool numberTailIsInteger(const QString& number) {
     bool ok = false;
@@ -73,11 +86,18 @@ bool numberTailIsInteger(const QString& number) {
     return ok && !number.isEmpty();
 }
 
+QString DocumentStore::typeFilter(const QString& alias) const {
+    return kind_.type1.isEmpty() ? QString() : QStringLiteral(" AND %1type1 = ?").arg(alias);
+}
+
 QStringList DocumentStore::dayList(const QDate& day) {
+    QVariantList params{day};
+    if (!kind_.type1.isEmpty())
+        params << kind_.type1;
     QStringList out;
-    QSqlQuery q = db_.exec(QStringLiteral("SELECT code FROM %1 WHERE date1 = ? GROUP BY code ORDER BY %2")
-                               .arg(kind_.headerTable, db_.binary(QStringLiteral("code"))),
-                           {day});
+    QSqlQuery q = db_.exec(QStringLiteral("SELECT code FROM %1 WHERE date1 = ?%2 GROUP BY code ORDER BY %3")
+                               .arg(kind_.headerTable, typeFilter(), db_.binary(QStringLiteral("code"))),
+                           params);
     while (q.next())
         out << q.value(0).toString();
     return out;
@@ -89,18 +109,24 @@ bool DocumentStore::exists(const QString& number) {
 
 DocumentStore::Loaded DocumentStore::load(const QString& number) {
     Loaded out;
-    QSqlQuery h = db_.exec(QStringLiteral("SELECT * FROM %1 WHERE code = ?").arg(kind_.headerTable), {number});
+    QVariantList params{number};
+    if (!kind_.type1.isEmpty())
+        params << kind_.type1;
+    QSqlQuery h = db_.exec(QStringLiteral("SELECT * FROM %1 WHERE code = ?%2").arg(kind_.headerTable, typeFilter()), params);
     if (h.next()) {
         const QSqlRecord r = h.record();
-        for (int i = 0; i < r.count(); ++i)
-            out.header.insert(r.fieldName(i).toLower(), r.value(i));
-        out.header[QStringLiteral("date1")] = toDate(r.value(QStringLiteral("date1")));
-        out.header[QStringLiteral("input_date")] = toDate(r.value(QStringLiteral("input_date")));
-        if (out.header.contains(QStringLiteral("gfdm")))
-            out.header[QStringLiteral("gfmc")] =
-                db_.scalar(QStringLiteral("SELECT unitname FROM gfdm WHERE code = ?"), {out.header.value(QStringLiteral("gfdm"))})
+        for (int i = 0; i < r.count(); ++i) {
+            const QString field = r.fieldName(i).toLower();
+            const schema::Column* def = schema::table(kind_.headerTable) ? schema::table(kind_.headerTable)->column(field) : nullptr;
+            out.header.insert(field, def && def->kind == schema::Kind::Date ? QVariant(toDate(r.value(i))) : r.value(i));
+        }
+        if (!kind_.partyColumn.isEmpty())
+            out.header[QStringLiteral("partyname")] =
+                db_.scalar(QStringLiteral("SELECT unitname FROM %1 WHERE code = ?").arg(checkedIdentifier(kind_.partyColumn)),
+                           {out.header.value(kind_.partyColumn)})
                     .toString();
     }
+    // The lines of the number, whatever the kind of the header (a number of another kind shows its lines).
     QSqlQuery q = db_.exec(QStringLiteral("SELECT %1 FROM %2 WHERE code = ? ORDER BY %3")
                                .arg(kind_.loadColumns.join(QStringLiteral(", ")), kind_.lineTable, db_.storedOrder()),
                            {number});
@@ -118,15 +144,30 @@ DocumentStore::Loaded DocumentStore::load(const QString& number) {
     const auto goods = goodsRows(db_, codes);
     for (DocLine& l : out.lines)
         if (goods.contains(l.goods()))
-            applyGoods(l, goods.value(l.goods()), {});
+            applyGoods(l, goods.value(l.goods()), nullptr, kind_.discountColumn);
     return out;
 }
 
+bool DocumentStore::locked(const QVariantMap& header) const {
+    return !kind_.lockColumn.isEmpty() && kind_.lockValues.contains(header.value(kind_.lockColumn).toString());
+}
+
 bool DocumentStore::fillFromGoods(DocLine& line, const QString& priceRule) {
+    const PriceRule* rule = kind_.priceRule(priceRule);
+    if (rule)
+        return fillFromGoods(line, *rule);
     const auto goods = goodsRows(db_, {line.goods()});
     if (!goods.contains(line.goods()))
         return false;
-    applyGoods(line, goods.value(line.goods()), priceRule);
+    applyGoods(line, goods.value(line.goods()), nullptr, kind_.discountColumn);
+    return true;
+}
+
+bool DocumentStore::fillFromGoods(DocLine& line, const PriceRule& rule) {
+    const auto goods = goodsRows(db_, {line.goods()});
+    if (!goods.contains(line.goods()))
+        return false;
+    applyGoods(line, goods.value(line.goods()), &rule, kind_.discountColumn);
     return true;
 }
 
@@ -157,6 +198,13 @@ void DocumentStore::recompute(DocLine& line) const {
     line.values[kind_.netAmountColumn] = roundMoney(qty * price * discount / 100.0L);
 }
 
+double DocumentStore::discountFor(const DocLine& line, int decimals) const {
+    const long double base = num(line.values.value(kNum)) * static_cast<long double>(num(line.values.value(kPrice)));
+    if (base == 0)
+        return 0.0;
+    return double(roundHalfEven(num(line.values.value(kind_.netAmountColumn)) / base * 100.0L, decimals));
+}
+
 Totals DocumentStore::totals(const QList<DocLine>& lines) const {
     long double net = 0, list = 0, n = 0;
     for (const DocLine& l : lines) {
@@ -167,7 +215,7 @@ Totals DocumentStore::totals(const QList<DocLine>& lines) const {
     return {roundMoney(net), roundMoney(list), double(n)};
 }
 
-QStringList DocumentStore::check(const QVariantMap& header, const QList<DocLine>& lines) const {
+QStringList DocumentStore::check(const QVariantMap& header, const QList<DocLine>& lines) {
     QStringList codes;
     bool anyStored = false; // only lines with goods and a quantity are stored
     for (const DocLine& l : lines) {
@@ -176,21 +224,90 @@ QStringList DocumentStore::check(const QVariantMap& header, const QList<DocLine>
     }
     if (!TgrobalsForm::can_save(codes) || !anyStored)
         return {kind_.emptyMessage};
+    const QString number = header.value(QStringLiteral("code")).toString();
     QStringList out;
-    for (const DocumentKind::Required& r : kind_.required) {
-        if (header.value(r.column).toString().isEmpty()) {
-            out << r.message;
+    bool groupFailed = false;
+    for (const SaveCheck& c : kind_.checks) {
+        if (!c.firstOnly)
+            groupFailed = false;
+        else if (groupFailed)
+            continue;
+        bool fails = false;
+        switch (c.test) {
+        case SaveCheck::Test::Required:
+            fails = header.value(c.column).toString().isEmpty();
+            break;
+        case SaveCheck::Test::NotStored:
+            fails = !number.isEmpty() && exists(number);
+            break;
+        case SaveCheck::Test::MinLength:
+            fails = number.size() < 5;
+            break;
+        case SaveCheck::Test::TailDigits:
+            fails = !number.isEmpty() && !numberTailIsInteger(number);
+            break;
+        case SaveCheck::Test::LeadingBlank:
+            fails = number.startsWith(QLatin1Char(' '));
+            break;
+        case SaveCheck::Test::LineRequired:
+            for (const DocLine& l : lines)
+                fails = fails || (!l.goods().isEmpty() && l.values.value(c.column).toString().isEmpty());
             break;
         }
+        if (fails) {
+            out << c.message;
+            groupFailed = c.firstOnly;
+        }
     }
-    const QString number = header.value(QStringLiteral("code")).toString();
-    if (number.size() < 5)
-        out << kind_.tooShortMessage;
-    if (!number.isEmpty() && !numberTailIsInteger(number))
-        out << kind_.notDigitsMessage;
-    if (number.startsWith(QLatin1Char(' ')))
-        out << kind_.blankFirstMessage;
     return out;
+}
+
+QString DocumentStore::uncovered(const QList<DocLine>& lines, const QString& store) {
+    QStringList goods;
+    QHash<QString, long double> wanted;
+    for (const DocLine& l : lines) {
+        if (l.goods().isEmpty() || l.num() == 0)
+            continue;
+        if (!wanted.contains(l.goods()))
+            goods << l.goods();
+        wanted[l.goods()] += l.num();
+    }
+    // The balance rows are locked until the save ends: another client selling the same copies waits,
+    // then sees what this sale left.
+    QHash<QString, QPair<long double, int>> balance;
+    for (qsizetype i = 0; i < goods.size(); i += 500) {
+        const QStringList part = goods.mid(i, 500);
+        QVariantList params{store};
+        for (const QString& g : part)
+            params << g;
+        QSqlQuery q = db_.exec(QStringLiteral("SELECT code1, num FROM kc_name_all WHERE store = ? AND code1 IN (%1) "
+                                              "ORDER BY code1%2")
+                                   .arg(marks(part.size()), db_.isPostgres() ? QStringLiteral(" FOR UPDATE") : QString()),
+                               params);
+        while (q.next()) {
+            auto& b = balance[q.value(0).toString()];
+            b.first += num(q.value(1));
+            b.second += 1;
+        }
+    }
+    for (const QString& g : goods) {
+        const auto b = balance.value(g, {0.0L, 0});
+        const long double onHand = b.second == 1 ? b.first : 0.0L; // a goods item counts with exactly one row
+        if (wanted.value(g) > onHand)
+            return QStringLiteral("代码") + g + QStringLiteral("数量超出库存,不能存盘");
+    }
+    return {};
+}
+
+void DocumentStore::post(const QVariantMap& header, const QList<DocLine>& lines) {
+    QList<TgrobalsForm::StockDelta> deltas;
+    for (const Movement& m : kind_.movements) {
+        const QString store = header.value(m.storeColumn).toString();
+        for (const DocLine& l : lines)
+            if (!l.goods().isEmpty() && l.num() != 0)
+                deltas.append({l.goods(), store, m.factor * l.num()});
+    }
+    TgrobalsForm(db_).applyDeltas(deltas);
 }
 
 QStringList DocumentStore::save(QVariantMap header, QList<DocLine> lines) {
@@ -202,44 +319,59 @@ QStringList DocumentStore::save(QVariantMap header, QList<DocLine> lines) {
     header[kind_.headerNetTotal] = t.net;
     if (!kind_.headerListTotal.isEmpty())
         header[kind_.headerListTotal] = t.list;
+    if (!kind_.type1.isEmpty())
+        header[QStringLiteral("type1")] = kind_.type1;
     const QString number = header.value(QStringLiteral("code")).toString();
-    const QString store = header.value(QStringLiteral("store")).toString();
+    QList<DocLine> stored;
+    for (const DocLine& l : lines)
+        if (!l.goods().isEmpty() && l.num() != 0)
+            stored << l;
 
-    Db::Transaction tx(db_);
-    if (exists(number))
-        return {kind_.duplicateMessage};
-    QVariantList hv;
-    for (const QString& c : kind_.headerColumns)
-        hv << header.value(c);
-    db_.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                 .arg(kind_.headerTable, kind_.headerColumns.join(QStringLiteral(", ")),
-                      QStringList(kind_.headerColumns.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
-             hv);
-    Db::Statement insertLine(db_, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                      .arg(kind_.lineTable, kind_.lineColumns.join(QStringLiteral(", ")),
-                                           QStringList(kind_.lineColumns.size(), QStringLiteral("?")).join(QStringLiteral(", "))));
-    for (const DocLine& l : lines) {
-        if (l.goods().isEmpty() || l.num() == 0)
-            continue;
-        QVariantList lv;
-        for (const QString& c : kind_.lineColumns) {
-            if (c == QLatin1String("code") || c == QLatin1String("date1") || c == QLatin1String("store"))
-                lv << header.value(c);
-            else if (c == QLatin1String("type1") && !kind_.stockType1.isEmpty())
-                lv << kind_.stockType1;
-            else
-                lv << l.values.value(c);
+    try {
+        Db::Transaction tx(db_);
+        if (kind_.replaceOnSave) {
+            QVariantList params{number};
+            if (!kind_.type1.isEmpty())
+                params << kind_.type1;
+            db_.exec(QStringLiteral("DELETE FROM %1 WHERE code = ?").arg(kind_.lineTable), {number});
+            db_.exec(QStringLiteral("DELETE FROM %1 WHERE code = ?%2").arg(kind_.headerTable, typeFilter()), params);
+        } else if (exists(number)) {
+            return {kind_.duplicateMessage};
         }
-        insertLine.exec(lv);
+        if (kind_.checkStock)
+            for (const Movement& m : kind_.movements)
+                if (m.factor < 0)
+                    if (const QString refusal = uncovered(stored, header.value(m.storeColumn).toString()); !refusal.isEmpty())
+                        return {refusal};
+        QVariantList hv;
+        for (const QString& c : kind_.headerColumns)
+            hv << header.value(c);
+        db_.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                     .arg(kind_.headerTable, kind_.headerColumns.join(QStringLiteral(", ")), marks(kind_.headerColumns.size())),
+                 hv);
+        Db::Statement insertLine(db_, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                          .arg(kind_.lineTable, kind_.lineColumns.join(QStringLiteral(", ")),
+                                               marks(kind_.lineColumns.size())));
+        for (const DocLine& l : stored) {
+            QVariantList lv;
+            for (const QString& c : kind_.lineColumns) {
+                if (c == QLatin1String("code") || c == QLatin1String("date1") || c == QLatin1String("store") ||
+                    c == QLatin1String("type1"))
+                    lv << header.value(c);
+                else if (c == kind_.discountColumn && kind_.zeroDiscountStoredAs100 && num(l.values.value(c)) == 0)
+                    lv << 100.0;
+                else
+                    lv << l.values.value(c);
+            }
+            insertLine.exec(lv);
+        }
+        post(header, stored);
+        tx.commit();
+    } catch (const DbError& e) {
+        if (e.duplicateKey() && !kind_.replaceOnSave)
+            return {kind_.duplicateMessage}; // another client stored this number first
+        throw;
     }
-    if (kind_.stockFactor != 0) {
-        TgrobalsForm g(db_);
-        if (kind_.stockType1.isEmpty())
-            g.cacu_kc_name_all1(kind_.lineTable, kind_.stockFactor, store, number);
-        else
-            g.cacu_kc_name_all2(kind_.lineTable, kind_.stockType1, kind_.stockFactor, store, number);
-    }
-    tx.commit();
     return {};
 }
 
@@ -304,6 +436,50 @@ QList<DocLine> DocumentStore::importCsv(const QString& path, const QList<DocLine
 QString DocumentStore::nextNumber(const QDate& day) {
     const QStringList list = dayList(day);
     return list.isEmpty() ? QString() : TgrobalsForm::codenext(list.last());
+}
+
+QStringList DocumentStore::openOrders(const QString& party) {
+    const DocumentKind::OrderImport& o = kind_.orderImport;
+    if (o.headerTable.isEmpty())
+        return {};
+    QVariantList params{party};
+    QString closed;
+    if (!o.closedStatuses.isEmpty()) {
+        closed = QStringLiteral(" AND COALESCE(status, '') NOT IN (%1)").arg(marks(o.closedStatuses.size()));
+        for (const QString& st : o.closedStatuses)
+            params << st;
+    }
+    QStringList out;
+    QSqlQuery q = db_.exec(QStringLiteral("SELECT code FROM %1 WHERE %2 = ?%3 ORDER BY %4")
+                               .arg(o.headerTable, checkedIdentifier(o.partyColumn), closed, db_.binary(QStringLiteral("code"))),
+                           params);
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+QList<DocLine> DocumentStore::orderLines(const QString& order) {
+    const DocumentKind::OrderImport& o = kind_.orderImport;
+    QList<DocLine> out;
+    if (o.lineTable.isEmpty())
+        return out;
+    QSqlQuery q = db_.exec(QStringLiteral("SELECT %1 FROM %2 WHERE code = ? ORDER BY %3")
+                               .arg(o.lineColumns.join(QStringLiteral(", ")), o.lineTable, db_.storedOrder()),
+                           {order});
+    while (q.next()) {
+        DocLine l;
+        for (int i = 0; i < o.lineColumns.size(); ++i)
+            l.values.insert(o.intoColumns.value(i), q.value(i));
+        out << l;
+    }
+    QStringList codes;
+    for (const DocLine& l : out)
+        codes << l.goods();
+    const auto goods = goodsRows(db_, codes);
+    for (DocLine& l : out)
+        if (goods.contains(l.goods()))
+            applyGoods(l, goods.value(l.goods()), nullptr, kind_.discountColumn);
+    return out;
 }
 
 } // namespace kolva

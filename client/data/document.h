@@ -12,46 +12,188 @@ namespace kolva {
 
 class Db;
 
-// What distinguishes one kind of document from another: its tables, its columns, its checks and
-// messages, and how it moves stock. The windows and the store service are written once against it.
+// One column of a document's lines: what the grid, the line dialog, CSV files and printed layouts
+// pick from.
+struct LineColumn {
+    QString key;           // column of the line ("wz_num")
+    QString title;         // grid and printed title ("数量")
+    bool editable = false; // typed in the grid
+    int decimals = -1;     // numbers shown with this many decimals (-1: as they are)
+    double printWidth = 20; // millimetres in printed layouts
+    enum class Align { Left, Centre, Right } align = Align::Left;
+};
+
+// Where a line's price and discount come from when goods are chosen ("售价转入": the reference selling
+// price at no discount; "定价转入": the list price at the goods' own discount).
+struct PriceRule {
+    QString name;           // what the price selector shows
+    QString priceColumn;    // wzdm column of the price
+    QString discountColumn; // wzdm column of the discount; "" = 100 (none)
+};
+
+// A field of the document header and how the window offers it.
+struct HeaderField {
+    enum class Kind {
+        Department, // department box; choosing one proposes the day's first number for it
+        Person,     // employee box filled with the chosen department's people
+        Employee,   // employee box of all employees
+        Party,      // supplier or customer through its picker, shown by name, stored by code
+        Store,      // warehouse box, written to ck.txt
+        Text,       // free text
+        Choice,     // box filled from a code list (choiceTable.choiceColumn)
+        Date,       // date box
+        OrderImport // number of an order whose lines are taken over (see DocumentKind::orderImport)
+    };
+    Kind kind;
+    QString column;     // header column stored
+    QString label;      // caption
+    QString objectName; // the control's name
+    QString choiceTable = {};
+    QString choiceColumn = {};
+    int span = 1;       // header cells taken
+};
+
+// One check before a save. Consecutive checks marked firstOnly report only their first failure;
+// the others are each reported; any failure stops the save.
+struct SaveCheck {
+    enum class Test {
+        Required,     // header column not empty
+        NotStored,    // the number is not stored yet
+        MinLength,    // number of at least 5 characters
+        TailDigits,   // last four characters of the number are digits
+        LeadingBlank, // number does not start with a blank
+        LineRequired  // every line with goods has this line column filled
+    };
+    Test test;
+    QString column; // header column (Required) or line column (LineRequired)
+    QString message;
+    bool firstOnly = false;
+};
+
+// A stock movement of a saved document: each stored line moves factor x quantity in the warehouse
+// named by the header column.
+struct Movement {
+    QString storeColumn = QStringLiteral("store");
+    double factor = 1;
+};
+
+// A printed layout of a document.
+struct PrintLayout {
+    QString menuText;     // "打印(a4)"
+    QString format;       // "a4", "24x9", "24x14" (210 x 140)
+    QStringList columns;  // line columns printed, in order
+    QStringList titles;   // their printed titles where they differ from the grid's ("" = the grid's)
+    bool listTotal = true;   // 码洋 total with capitals
+    bool netTotal = true;    // 实洋 total with capitals
+    QStringList extraFields; // header columns printed in the summary ("sfk" …), with labels below
+};
+
+// Everything that distinguishes one kind of document from another. The store service and the window
+// framework are written once against it; a new kind is a new description.
 struct DocumentKind {
-    QString word;        // rights word of its command
-    QString title;       // "进仓单"
+    QString word;        // rights word of its command ("in", "show")
+    QString title;       // printed heading after the company name ("进仓单")
     QString headerTable; // in_name
     QString lineTable;   // in_all
     QString templ;       // in1: columns of a line in the window
+    QString type1;       // stored in type1 of header and lines where kinds share tables ("" = none)
     QStringList headerColumns; // stored header columns, in insert order
     QStringList lineColumns;   // stored line columns, in insert order
     QStringList loadColumns;   // line columns copied back into the window when a document is loaded
 
-    // Line amounts: list amount = quantity x price; net amount = quantity x price x discount / 100.
+    // The window.
+    struct Labels {
+        QString caption;   // window caption before the product title ("进仓")
+        QString date;      // "进仓日期"
+        QString number;    // "进仓单号"
+        QString priceType; // "进价方式"
+        QString none;      // day list empty ("没有进仓单")
+        QString notFound;  // "查找单号" without result
+    } labels;
+    QList<HeaderField> header;  // fields after date and number, in the order shown
+    QList<LineColumn> columns;  // the line grid
+    bool lineDialog = true;     // lines are also edited in the dialog "编辑"
+    bool dialogShowsList = false; // the dialog shows the list amount (码洋) beside the net amount
+    QString dialogNetLabel = QStringLiteral("金额");
+    QString editButtonText = QStringLiteral("编辑商品");
+    // Buttons to other windows (query, payments, price history), offered once those windows exist.
+    struct Link {
+        QString objectName;
+        QString text;
+        QString commandItem; // the main menu item whose command opens the window
+    };
+    QList<Link> links;
+
+    // Party: the supplier (gfdm) or customer (xfdm) of the document, "" for none.
+    QString partyColumn;
+
+    // Line amounts: list amount = quantity x price; net amount = quantity x price x discount / 100, each
+    // rounded to cents halves to even.
     QString discountColumn = QStringLiteral("tax_rate");
     QString listAmountColumn = QStringLiteral("wz_money");
     QString netAmountColumn = QStringLiteral("all_money");
     // Header columns that receive the totals.
     QString headerNetTotal = QStringLiteral("all_money");
     QString headerListTotal = QStringLiteral("my_money");
+    bool zeroDiscountStoredAs100 = false; // sales: a discount of 0 or empty is stored as 100
+    int gridDiscountDecimals = 2;         // discount computed from a typed net amount in the grid
+    int dialogDiscountDecimals = 2;       // the same in the line dialog
+    // The price selector's rules, the first the default; and the rule of barcode entry.
+    QList<PriceRule> priceRules;
+    PriceRule scanRule;
+    // Whether a new document's lines may show a price column typed in the grid once taken from an order.
+    bool priceLockedAfterOrderImport = false;
 
-    // Save checks: fields that must not be empty, in order; only the first failing one is reported.
-    struct Required {
-        QString column;
-        QString message;
-    };
-    QList<Required> required;
-    QString tooShortMessage;   // number shorter than 5 characters
-    QString notDigitsMessage;  // last four characters not digits
-    QString blankFirstMessage; // number starting with a blank
-    QString emptyMessage;      // no line with goods
-    QString duplicateMessage;  // a new document under a number already stored
+    // Save checks, in order.
+    QList<SaveCheck> checks;
+    QString emptyMessage;     // no line with goods and a quantity
+    QString duplicateMessage; // a new document under a number already stored
 
-    // Stock effect when saved: every stored line of the number, factor x quantity, in the header's store.
-    double stockFactor = 0; // 0: the kind moves no stock
-    QString stockType1;     // only lines of this type1 ("" = all)
+    // Stock: the movements of a saved document; with checkStock the goods leaving a warehouse must be
+    // covered by its balance ("代码…数量超出库存,不能存盘"), tested on locked balance rows.
+    QList<Movement> movements;
+    bool checkStock = false;
+
+    // Lifecycle.
+    bool replaceOnSave = false;    // saving a stored number replaces that document (orders)
+    bool printSavesFirst = true;   // printing a new document stores it first, through the save checks
+    QString lockColumn;            // a stored document with lockColumn in lockValues is read-only
+    QStringList lockValues;
+
+    // Taking the lines of an order: header and line tables of the order, its party column, and the
+    // statuses whose orders are no longer offered.
+    struct OrderImport {
+        QString headerTable; // "" = the kind takes no orders
+        QString lineTable;
+        QString partyColumn;
+        QStringList closedStatuses;
+        QStringList lineColumns;  // order line columns copied ...
+        QStringList intoColumns;  // ... into these line columns
+    } orderImport;
 
     // Lines as CSV.
     QString csvHeader;         // the header line written on export
     QString csvHeaderWord;     // what the first line must contain on import
     QStringList csvColumns;    // line columns in file order (the last one takes the rest of the line)
+    bool csvAmountsAsInFile = false; // the file's amounts are kept (else recomputed)
+    QString csvImportQuestion;       // asked before an import ("" = none)
+    QString csvImportDone = QStringLiteral("数据导入完毕");
+
+    // Header fields of printed documents: label and what it shows — a header column, "partyname", a
+    // column of the party's record as "party.<column>", "party.telfax" (telephone / fax) or "input_name".
+    struct PrintField {
+        QString label;
+        QString key;
+    };
+    QList<PrintField> printInfo;
+    QList<PrintLayout> layouts;
+    // The grid's goods picker needs a chosen warehouse: this message otherwise ("" = not needed).
+    QString pickNeedsStore;
+
+    // The grid column of a line column, or nullptr.
+    const LineColumn* column(const QString& key) const;
+    // The price rule of that name, or nullptr.
+    const PriceRule* priceRule(const QString& name) const;
 };
 
 // One line of a document being edited. id identifies it in the window, whatever its goods or quantity.
@@ -74,23 +216,26 @@ class DocumentStore {
 public:
     DocumentStore(Db& db, const DocumentKind& kind) : db_(db), kind_(kind) {}
     const DocumentKind& kind() const { return kind_; }
+    Db& db() { return db_; }
 
     // Numbers of the documents dated on that day, in number order.
     QStringList dayList(const QDate& day);
     bool exists(const QString& number);
 
     struct Loaded {
-        QVariantMap header; // empty when the number is not stored
+        QVariantMap header; // empty when the number is not stored (as this kind)
         QList<DocLine> lines;
     };
-    // The stored document: its header (with the supplier's name as "gfmc" when it has one) and its lines,
-    // whose names, types and units are refreshed from the goods table.
+    // The stored document: its header (with the party's name as "partyname" when it has one) and its
+    // lines, whose names, types and units are refreshed from the goods table.
     Loaded load(const QString& number);
+    // Whether a stored document is read-only by its status.
+    bool locked(const QVariantMap& header) const;
 
     // Fills name, type, unit, location of a line from the goods table (nothing for unknown goods); with
-    // a price rule, also the price and discount: "进价转入" purchase price at 100, "定价转入" list price at
-    // the purchase discount, "list" list price at the purchase discount (barcode entries).
+    // a rule, also the price and discount. A rule name that the kind does not know sets no price.
     bool fillFromGoods(DocLine& line, const QString& priceRule = {});
+    bool fillFromGoods(DocLine& line, const PriceRule& rule);
     // The codes among these that the goods table does not know (one query per 500 codes).
     QStringList unknownGoods(const QStringList& codes);
     // The goods code for a scanned text: a goods code first, else a barcode; "" when neither.
@@ -98,15 +243,19 @@ public:
 
     // Amounts of one line, rounded to cents halves to even; and the totals of all lines.
     void recompute(DocLine& line) const;
+    // The discount that gives a line its typed net amount, to the kind's decimals (0 when the list
+    // amount is 0).
+    double discountFor(const DocLine& line, int decimals) const;
     Totals totals(const QList<DocLine>& lines) const;
 
     // The save checks; returns the messages to show, empty when the document may be saved.
-    QStringList check(const QVariantMap& header, const QList<DocLine>& lines) const;
+    QStringList check(const QVariantMap& header, const QList<DocLine>& lines);
 
-    // Runs the checks, then saves a new document in one transaction: header, the lines with goods and a
-    // quantity other than 0, and the stock effect. Returns the messages of failed checks (nothing stored),
-    // or an empty list.
-    // A number already stored is refused. Throws DbError when the database fails (nothing stored).
+    // Runs the checks, then saves in one transaction: header, the lines with goods and a quantity other
+    // than 0, the stock test on locked balances and the movements. Returns the messages of failed checks
+    // (nothing stored), or an empty list. A number already stored is refused (another client saving the
+    // same number at the same moment included), unless the kind replaces on save. Throws DbError when
+    // the database fails (nothing stored).
     QStringList save(QVariantMap header, QList<DocLine> lines);
 
     // Lines as CSV (GBK). Export throws FileError/EncodingError. Import returns the lines read, skipping
@@ -119,7 +268,16 @@ public:
     // The number after the last one of the day ("" when the day has none).
     QString nextNumber(const QDate& day);
 
+    // Orders whose lines this kind can take, for a party; and an order's lines in this kind's columns.
+    QStringList openOrders(const QString& party);
+    QList<DocLine> orderLines(const QString& order);
+
 private:
+    // The first line whose quantity leaving store is not covered, as the refusal text ("" = covered).
+    QString uncovered(const QList<DocLine>& lines, const QString& store);
+    void post(const QVariantMap& header, const QList<DocLine>& lines);
+    QString typeFilter(const QString& alias = {}) const;
+
     Db& db_;
     const DocumentKind& kind_;
 };

@@ -17,11 +17,15 @@ private:
 // A statement or connection failed. Never carries credentials.
 class DbError : public Error {
 public:
-    DbError(const QString& text, const QString& sql = {}) : Error(text), sql_(sql) {}
+    DbError(const QString& text, const QString& sql = {}, bool duplicateKey = false)
+        : Error(text), sql_(sql), duplicateKey_(duplicateKey) {}
     const QString& sql() const { return sql_; }
+    // The statement broke a unique key (another client stored the same number first).
+    bool duplicateKey() const { return duplicateKey_; }
 
 private:
     QString sql_;
+    bool duplicateKey_ = false;
 };
 
 // A hand-off or data file could not be read or written.

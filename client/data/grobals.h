@@ -126,6 +126,14 @@ public:
     void cacu_kc_name_all_chg(const QString& code, double factor);
     // Creates a balance row for goods known in wzdm (nothing otherwise, nothing when it exists).
     void inserttokc_name_all(const QString& goods, const QString& store, double num);
+    // Changes the balances by these amounts in one statement (per 300 rows), inside the caller's
+    // transaction: the stock effect of a document being saved, taken from its lines as they are stored.
+    struct StockDelta {
+        QString goods;
+        QString store;
+        double delta = 0;
+    };
+    void applyDeltas(const QList<StockDelta>& deltas);
     struct Line {
         QString goods;
         double num = 0;

@@ -23,9 +23,25 @@ void TgrobalsForm::applyMovement(const QString& linesSql, const QVariantList& pa
         "FROM (SELECT m.wz_code, m.store, sum(m.delta) AS delta FROM (%1) m GROUP BY m.wz_code, m.store) g "
         "WHERE EXISTS (SELECT 1 FROM wzdm w WHERE w.code = g.wz_code) "
         "OR EXISTS (SELECT 1 FROM kc_name_all k WHERE k.code1 = g.wz_code AND k.store = g.store) "
+        // Rows are changed in one order by every client, so two saves on the same books queue, never deadlock.
+        "ORDER BY g.wz_code, g.store "
         "ON CONFLICT (code1, store) DO UPDATE SET num = COALESCE(kc_name_all.num, 0) + excluded.num")
                             .arg(linesSql);
     run(sql, params, QStringLiteral("kc_name_all"));
+}
+
+void TgrobalsForm::applyDeltas(const QList<StockDelta>& deltas) {
+    constexpr qsizetype kRows = 300;
+    for (qsizetype i = 0; i < deltas.size(); i += kRows) {
+        QStringList rows;
+        QVariantList params;
+        for (const StockDelta& d : deltas.mid(i, kRows)) {
+            rows << QStringLiteral("SELECT CAST(? AS TEXT) AS wz_code, CAST(? AS TEXT) AS store, "
+                                   "CAST(? AS DOUBLE PRECISION) AS delta");
+            params << d.goods << d.store << d.delta;
+        }
+        applyMovement(rows.join(QStringLiteral(" UNION ALL ")), params);
+    }
 }
 
 void TgrobalsForm::cacu_kc_name_all1(const QString& t, double factor, const QString& store, const QString& code) {

@@ -72,6 +72,18 @@ std::vector<Table> parse() {
     return out;
 }
 
+} // namespace
+
+const QStringList& documentHeaders() {
+    static const QStringList names{QStringLiteral("in_name"),   QStringLiteral("buy1_name"), QStringLiteral("togf_name"),
+                                   QStringLiteral("out_name"),  QStringLiteral("bad_name"),  QStringLiteral("chg_name"),
+                                   QStringLiteral("loan_name"), QStringLiteral("check_name"), QStringLiteral("show_name"),
+                                   QStringLiteral("reshow_name"), QStringLiteral("toxf_name")};
+    return names;
+}
+
+namespace {
+
 std::vector<Index> buildIndexes(const std::vector<Table>& all) {
     std::vector<Index> out;
     auto add = [&](const QString& table, const QStringList& cols, bool unique = false) {
@@ -82,7 +94,8 @@ std::vector<Index> buildIndexes(const std::vector<Table>& all) {
     for (const Table& t : all) {
         if (t.role == Role::Header) {
             const QString key = t.column(QStringLiteral("code")) ? QStringLiteral("code") : QStringLiteral("code1");
-            add(t.name, {key});
+            // A document's number is its key: two clients saving one number cannot both succeed.
+            add(t.name, {key}, documentHeaders().contains(t.name));
             if (t.column(QStringLiteral("date1")))
                 add(t.name, {QStringLiteral("date1")});
         } else if (t.role == Role::Line) {

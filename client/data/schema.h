@@ -44,6 +44,8 @@ const std::vector<Table>& tables();
 const Table* table(const QString& name);
 // The indexes the program creates.
 const std::vector<Index>& indexes();
+// Header tables of documents, whose number (code) is unique in the table.
+const QStringList& documentHeaders();
 
 // SQL type of a column on the engine. Text columns are unbounded so that both engines accept the same
 // values; the stated lengths are kept in the description for the windows that limit input.

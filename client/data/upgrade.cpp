@@ -229,8 +229,11 @@ std::vector<Step> plan(const Db& db, const Catalogue& catalogue) {
         if (cat.indexes.contains(ix.name))
             continue;
         Step step{QStringLiteral("index %1").arg(ix.name), {}};
-        if (ix.unique && catalogue.tables.contains(ix.table))
+        if (ix.unique && ix.table == QLatin1String("kc_name_all") && catalogue.tables.contains(ix.table))
             step.sql = mergeBalanceDuplicates();
+        else if (ix.unique && catalogue.tables.contains(ix.table))
+            step.duplicates = QStringLiteral("SELECT %1 FROM %2 GROUP BY %1 HAVING count(*) > 1 ORDER BY %1")
+                                  .arg(ix.columns.join(QStringLiteral(", ")), ix.table);
         step.sql << schema::createIndexSql(ix);
         steps.push_back(std::move(step));
     }
@@ -246,6 +249,19 @@ Report run(Db& db) {
     for (const Step& step : steps) {
         Db::Transaction sp(db);
         try {
+            // Stored rows that break a new unique key are reported, not deleted; the key waits.
+            if (!step.duplicates.isEmpty()) {
+                QSqlQuery q = db.exec(step.duplicates);
+                QStringList keys;
+                while (q.next())
+                    keys << q.value(0).toString();
+                if (!keys.isEmpty()) {
+                    sp.rollback();
+                    report.failed << step.what + QStringLiteral(": 重复的单号 ") + keys.mid(0, 20).join(QStringLiteral(", ")) +
+                                         (keys.size() > 20 ? QStringLiteral(" …") : QString());
+                    continue;
+                }
+            }
             for (const QString& sql : step.sql)
                 db.exec(sql);
             sp.commit();

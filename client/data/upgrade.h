@@ -31,6 +31,7 @@ Catalogue readCatalogue(Db& db);
 struct Step {
     QString what;
     QStringList sql;
+    QString duplicates; // a query listing stored keys that would break a unique key ("" = none)
 };
 
 // The steps needed to bring a database with this catalogue up to date; empty when it is up to date.

@@ -2,16 +2,78 @@
 #include "amounts.h"
 #include "db.h"
 #include "printlabels.h"
+#include "errors.h"
+#include "renderer.h"
 #include "report.h"
 
 #include <QDate>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace kolva {
 
 using namespace printing;
 
-void fillCompany(Db& db, DocumentPrint& p) {
+namespace {
+LineColumn::Align alignOf(const DocumentKind& kind, const QString& key) {
+    const LineColumn* c = kind.column(key);
+    return c ? c->align : LineColumn::Align::Left;
+}
+
+Qt::Alignment qtAlign(LineColumn::Align a) {
+    switch (a) {
+    case LineColumn::Align::Centre:
+        return Qt::AlignHCenter;
+    case LineColumn::Align::Right:
+        return Qt::AlignRight;
+    case LineColumn::Align::Left:
+        break;
+    }
+    return Qt::AlignLeft;
+}
+} // namespace
+
+DocumentPrint documentPrint(DocumentStore& store, const QVariantMap& header, const QList<DocLine>& lines,
+                            const QString& operatorName) {
+    const DocumentKind& kind = store.kind();
+    Db& db = store.db();
+    DocumentPrint p;
+    p.kind = &kind;
+    p.title = kind.title;
+    p.header = header;
+    p.lines = lines;
+    p.operatorName = operatorName;
+    const Totals t = store.totals(lines);
+    p.header[QStringLiteral("net_total")] = t.net;
+    p.header[QStringLiteral("list_total")] = t.list;
+    p.header[QStringLiteral("num_total")] = t.num;
+
+    QSqlRecord party;
+    if (!kind.partyColumn.isEmpty()) {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM %1 WHERE code = ?").arg(checkedIdentifier(kind.partyColumn)),
+                              {header.value(kind.partyColumn)});
+        if (q.next())
+            party = q.record();
+    }
+    for (const DocumentKind::PrintField& f : kind.printInfo) {
+        QString value;
+        if (f.key == QLatin1String("partyname"))
+            value = party.value(QStringLiteral("unitname")).toString();
+        else if (f.key == QLatin1String("party.telfax")) {
+            value = party.value(QStringLiteral("tel")).toString();
+            if (const QString fax = party.value(QStringLiteral("fax")).toString(); !fax.isEmpty())
+                value += QLatin1Char('/') + fax;
+        } else if (f.key.startsWith(QLatin1String("party.")))
+            value = party.value(f.key.mid(6)).toString();
+        else if (f.key == QLatin1String("input_name"))
+            value = operatorName;
+        else if (const QVariant v = header.value(f.key); v.metaType().id() == QMetaType::QDate)
+            value = v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        else
+            value = v.toString();
+        p.info.append({f.label, value});
+    }
+
     p.company = db.scalar(QStringLiteral("SELECT userunit FROM userunit")).toString();
     QSqlQuery q = db.exec(QStringLiteral("SELECT address, tel, email, fax FROM mycompany"));
     if (q.next())
@@ -20,6 +82,28 @@ void fillCompany(Db& db, DocumentPrint& p) {
                                                 {QStringLiteral("e-mail："), q.value(2).toString()},
                                                 {QStringLiteral("传真："), q.value(3).toString()}} +
                  p.info;
+    return p;
+}
+
+const PrintLayout* layoutOf(const DocumentKind& kind, const QString& nameOrFormat) {
+    for (const PrintLayout& l : kind.layouts)
+        if (l.menuText == nameOrFormat)
+            return &l;
+    for (const PrintLayout& l : kind.layouts)
+        if (l.format.compare(nameOrFormat, Qt::CaseInsensitive) == 0)
+            return &l;
+    return nullptr;
+}
+
+void printStoredDocument(DocumentStore& store, const QString& number, const QString& layoutName, const QString& pdfPath) {
+    const PrintLayout* layout = layoutOf(store.kind(), layoutName);
+    if (!layout)
+        throw Error(QStringLiteral("没有这种打印格式: ") + layoutName);
+    const DocumentStore::Loaded doc = store.load(number);
+    if (doc.header.isEmpty())
+        throw Error(store.kind().labels.notFound + QStringLiteral(": ") + number);
+    const DocumentPrint p = documentPrint(store, doc.header, doc.lines, doc.header.value(QStringLiteral("input_name")).toString());
+    printing::printToPdf(documentReport(p, *layout), documentRows(p), pdfPath);
 }
 
 RowList documentRows(const DocumentPrint& p) {
@@ -30,9 +114,10 @@ RowList documentRows(const DocumentPrint& p) {
     return rows;
 }
 
-Report documentReport(const DocumentPrint& p, const QString& format) {
+Report documentReport(const DocumentPrint& p, const PrintLayout& layout) {
     Report r;
     r.documentName = p.title;
+    const QString& format = layout.format;
     r.format = format == QLatin1String("24x9")    ? PageFormat::s210x90()
                : format == QLatin1String("24x14") ? PageFormat::s210x140()
                                                   : PageFormat::a4();
@@ -62,16 +147,27 @@ Report documentReport(const DocumentPrint& p, const QString& format) {
         ++n;
     }
     const qreal top = ((n + perRow - 1) / perRow) * line + 1;
-    const QList<Column> cols{
-        {QStringLiteral("书名"), QStringLiteral("wz_name"), 54},
-        {QStringLiteral("单位"), QStringLiteral("wz_unit"), 12, NumberFormat::text(), Qt::AlignHCenter},
-        {QStringLiteral("数量"), QStringLiteral("wz_num"), 16, NumberFormat::quantity(), Qt::AlignRight},
-        {QStringLiteral("单价"), QStringLiteral("wz_price"), 18, NumberFormat::money(), Qt::AlignRight},
-        {QStringLiteral("码洋"), QStringLiteral("wz_money"), 22, NumberFormat::money(), Qt::AlignRight},
-        {QStringLiteral("折扣(%)"), QStringLiteral("tax_rate"), 16, NumberFormat::quantity(), Qt::AlignRight},
-        {QStringLiteral("实洋"), QStringLiteral("all_money"), 22, NumberFormat::money(), Qt::AlignRight},
-        {QStringLiteral("备注"), QStringLiteral("remark"), width - 160},
-    };
+    // The layout's columns: titles from the kind's grid unless the layout names its own; the last
+    // column takes the rest of the width.
+    const DocumentKind& kind = *p.kind;
+    QList<Column> cols;
+    qreal used = 0;
+    for (int i = 0; i < layout.columns.size(); ++i) {
+        const QString& key = layout.columns[i];
+        const LineColumn* c = kind.column(key);
+        QString title = layout.titles.value(i);
+        if (title.isEmpty())
+            title = c ? c->title : key;
+        const bool last = i == layout.columns.size() - 1;
+        const qreal w = last ? std::max<qreal>(width - used, 12) : (c ? c->printWidth : 20);
+        used += w;
+        NumberFormat f = NumberFormat::text();
+        if (c && c->decimals == 2)
+            f = NumberFormat::money();
+        else if (c && (key == QLatin1String("wz_num") || key == kind.discountColumn))
+            f = NumberFormat::quantity();
+        cols.append({title, key, w, f, qtAlign(alignOf(kind, key))});
+    }
     const qsizetype infoItems = r.columnHeader.items.size();
     const qreal rowHeight = small ? 5 : 5.5;
     const QList<QRectF> cells = addTable(r, cols, rowHeight, rowHeight);
@@ -79,18 +175,32 @@ Report documentReport(const DocumentPrint& p, const QString& format) {
         r.columnHeader.items[i].rect.translate(0, top);
     r.columnHeader.height += top;
 
-    const double net = p.header.value(QStringLiteral("all_money")).toDouble();
-    const double list = p.header.value(QStringLiteral("my_money")).toDouble();
-    const double qty = p.header.value(QStringLiteral("all_num")).toDouble();
+    const double net = p.header.value(QStringLiteral("net_total")).toDouble();
+    const double list = p.header.value(QStringLiteral("list_total")).toDouble();
+    const double qty = p.header.value(QStringLiteral("num_total")).toDouble();
     auto money = [](double v) { return QStringLiteral("￥") + QString::number(v, 'f', 2) + QStringLiteral("元"); };
     const qreal h = rowHeight;
-    r.summary.add(Item::label({0, 0, cells[0].width() + cells[1].width(), h}, QStringLiteral("合计"), Qt::AlignHCenter).boxed());
-    r.summary.add(Item::label({cells[2].left(), 0, cells[2].width(), h}, NumberFormat::quantity().apply(qty), Qt::AlignRight).boxed());
-    r.summary.add(Item::label({cells[3].left(), 0, cells[3].width(), h}, QString()).boxed());
-    r.summary.add(Item::label({cells[4].left(), 0, cells[4].width(), h}, money(list), Qt::AlignRight).boxed());
-    r.summary.add(Item::label({cells[5].left(), 0, cells[5].width(), h}, QString()).boxed());
-    r.summary.add(Item::label({cells[6].left(), 0, cells[6].width(), h}, money(net), Qt::AlignRight).boxed());
-    r.summary.add(Item::label({cells[7].left(), 0, cells[7].width(), h}, QString()).boxed());
+    // The totals row under the grid: 合计 over the first columns, then the quantity and amount totals in
+    // their columns.
+    const int firstTotal = [&] {
+        for (int i = 0; i < cols.size(); ++i)
+            if (cols[i].column == QLatin1String("wz_num") || cols[i].column == kind.netAmountColumn ||
+                cols[i].column == kind.listAmountColumn)
+                return i;
+        return int(cols.size());
+    }();
+    if (firstTotal > 0)
+        r.summary.add(Item::label({0, 0, cells[firstTotal - 1].right(), h}, QStringLiteral("合计"), Qt::AlignHCenter).boxed());
+    for (int i = firstTotal; i < cols.size(); ++i) {
+        QString v;
+        if (cols[i].column == QLatin1String("wz_num"))
+            v = NumberFormat::quantity().apply(qty);
+        else if (cols[i].column == kind.netAmountColumn)
+            v = money(net);
+        else if (cols[i].column == kind.listAmountColumn)
+            v = money(list);
+        r.summary.add(Item::label({cells[i].left(), 0, cells[i].width(), h}, v, Qt::AlignRight).boxed());
+    }
     auto capitals = [](double v) {
         try {
             return SmallTOBig(v);
@@ -99,10 +209,22 @@ Report documentReport(const DocumentPrint& p, const QString& format) {
         }
     };
     qreal y = h + 1;
-    r.summary.add(Item::label({0, y, width / 2, line}, QStringLiteral("码洋合计(大写）：") + capitals(list)));
-    r.summary.add(Item::label({width / 2, y, width / 2, line}, QStringLiteral("实洋合计(大写）：") + capitals(net)));
-    y += line + (small ? 0 : 1);
-    const QString note = QStringLiteral("备注：") + p.header.value(QStringLiteral("explain")).toString();
+    if (layout.listTotal || layout.netTotal) {
+        qreal x = 0;
+        if (layout.listTotal) {
+            r.summary.add(Item::label({x, y, width / 2, line}, QStringLiteral("码洋合计(大写）：") + capitals(list)));
+            x += width / 2;
+        }
+        if (layout.netTotal)
+            r.summary.add(Item::label({x, y, width / 2, line}, QStringLiteral("实洋合计(大写）：") + capitals(net)));
+        y += line + (small ? 0 : 1);
+    }
+    QStringList notes{QStringLiteral("备注：") + p.header.value(QStringLiteral("explain")).toString()};
+    for (const QString& extra : layout.extraFields) {
+        const int sep = extra.indexOf(QLatin1Char('='));
+        notes << extra.left(sep) + p.header.value(extra.mid(sep + 1)).toString();
+    }
+    const QString note = notes.join(QStringLiteral("    "));
     const QString issuer = QStringLiteral("开单人：") + p.operatorName;
     const QString handler = QStringLiteral("经手人：") + p.header.value(QStringLiteral("name1")).toString();
     if (small) {

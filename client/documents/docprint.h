@@ -5,28 +5,34 @@
 
 namespace kolva {
 
-class Db;
 namespace printing {
 struct Report;
 class RowList;
-struct PageFormat;
 } // namespace printing
 
-// The printed form of a document: company heading, header lines, the lines, totals in figures and in
+// The printed form of a document: company heading, header fields, the lines, totals in figures and in
 // capital numerals, signer line and page numbers.
 struct DocumentPrint {
+    const DocumentKind* kind = nullptr;
     QString title;                           // heading after the company name ("进仓单")
-    QList<QPair<QString, QString>> info;     // header lines: label, value
+    QList<QPair<QString, QString>> info;     // header fields: label, value
     QVariantMap header;                      // the document's header (totals, note, people)
     QList<DocLine> lines;
     QString company;                         // userunit.userunit
     QString operatorName;                    // who saved it
 };
 
-// Company name and address lines from the database.
-void fillCompany(Db& db, DocumentPrint& p);
-// The report and its rows, on the given page format ("a4", "24x9", "24x14").
-printing::Report documentReport(const DocumentPrint& p, const QString& format);
+// Everything a layout prints of a document: the kind's header fields resolved (party record read once),
+// company lines, totals.
+DocumentPrint documentPrint(DocumentStore& store, const QVariantMap& header, const QList<DocLine>& lines,
+                            const QString& operatorName);
+// The kind's layout of that menu text or format ("打印(a4)", "a4" …), or nullptr.
+const PrintLayout* layoutOf(const DocumentKind& kind, const QString& nameOrFormat);
+// The report of a layout, and its rows.
+printing::Report documentReport(const DocumentPrint& p, const PrintLayout& layout);
 printing::RowList documentRows(const DocumentPrint& p);
+
+// A stored document printed to a PDF file (kolvactl); throws Error when the number is not stored.
+void printStoredDocument(DocumentStore& store, const QString& number, const QString& layout, const QString& pdfPath);
 
 } // namespace kolva

@@ -2,7 +2,10 @@
 #include "basecheck.h"
 #include "commands.h"
 #include "db.h"
+#include "docheader.h"
 #include "docprint.h"
+#include "codelistboxes.h"
+#include "operatortexts.h"
 #include "errors.h"
 #include "gbk.h"
 #include "grobals.h"
@@ -67,23 +70,15 @@ QWidget* inputOf(QWidget* field) {
     return field;
 }
 
-QList<LineModel::Column> gridColumns() {
-    return {{QStringLiteral("wz_code"), QStringLiteral("图书代码")},
-            {QStringLiteral("wz_name"), QStringLiteral("书名")},
-            {QStringLiteral("wz_unit"), QStringLiteral("单位")},
-            {QStringLiteral("wz_num"), QStringLiteral("数量"), true},
-            {QStringLiteral("wz_price"), QStringLiteral("价格"), true, 2},
-            {QStringLiteral("wz_money"), QStringLiteral("码洋"), false, 2},
-            {QStringLiteral("tax_rate"), QStringLiteral("折扣"), true},
-            {QStringLiteral("all_money"), QStringLiteral("实样"), false, 2},
-            {QStringLiteral("remark"), QStringLiteral("备注")}};
-}
 } // namespace
 
-DocumentWindow::DocumentWindow(const DocumentKind& kind, const Labels& labels, QWidget* parent)
-    : ui::WorkWindow(parent), kind_(kind), labels_(labels) {
+DocumentWindow::DocumentWindow(const DocumentKind& kind, QWidget* parent) : ui::WorkWindow(parent), kind_(kind) {
+    setObjectName(kind_.word + QStringLiteral("Form"));
     store_ = std::make_unique<DocumentStore>(Tdm1::instance().db(), kind_);
-    lines_ = new LineModel(*store_, gridColumns(), this);
+    QList<LineModel::Column> columns;
+    for (const LineColumn& c : kind_.columns)
+        columns.append({c.key, c.title, c.editable, c.decimals});
+    lines_ = new LineModel(*store_, columns, this);
     connect(lines_, &LineModel::amountsChanged, this, &DocumentWindow::showTotals);
 }
 
@@ -115,7 +110,8 @@ void DocumentWindow::place(const QString& label, QWidget* field, int span) {
 }
 
 void DocumentWindow::build() {
-    setWindowTitle(labels_.caption + get_software_name());
+    const DocumentKind::Labels& labels = kind_.labels;
+    setWindowTitle(labels.caption + get_software_name());
     setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     resize(1120, 700);
     auto* root = new QVBoxLayout(this);
@@ -130,7 +126,7 @@ void DocumentWindow::build() {
     date_->setObjectName(QStringLiteral("DateTimePicker1"));
     date_->setCalendarPopup(true);
     date_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    place(labels_.date, date_);
+    place(labels.date, date_);
     auto* codeRow = new QWidget(this);
     auto* cr = new QHBoxLayout(codeRow);
     cr->setContentsMargins(0, 0, 0, 0);
@@ -141,8 +137,12 @@ void DocumentWindow::build() {
     find->setObjectName(QStringLiteral("findBitBtn"));
     find->setAutoDefault(false);
     cr->addWidget(find);
-    place(labels_.number, codeRow);
-    buildHeader();
+    place(labels.number, codeRow);
+    header_ = new HeaderPanel(kind_, *store_, this, [this](const QString& label, QWidget* field, int span) {
+        place(label, field, span);
+    });
+    connect(header_, &HeaderPanel::departmentChosen, this, &DocumentWindow::setNumberForDepartment);
+    connect(header_, &HeaderPanel::orderChosen, this, &DocumentWindow::takeOrder);
     inputDate_ = new QDateEdit(QDate::currentDate(), this);
     inputDate_->setObjectName(QStringLiteral("inputDateTimePicker"));
     inputDate_->setCalendarPopup(true);
@@ -150,8 +150,9 @@ void DocumentWindow::build() {
     place(QStringLiteral("录入日期"), inputDate_);
     priceType_ = new QComboBox(this);
     priceType_->setObjectName(QStringLiteral("price_typeBox"));
-    priceType_->addItems({QStringLiteral("进价转入"), QStringLiteral("定价转入")});
-    place(labels_.priceType, priceType_);
+    for (const PriceRule& r : kind_.priceRules)
+        priceType_->addItem(r.name);
+    place(labels.priceType, priceType_);
     cacuType_ = new QComboBox(this);
     cacuType_->setObjectName(QStringLiteral("cacu_typeBox"));
     cacuType_->addItems({QStringLiteral("折扣算实洋"), QStringLiteral("实洋算折扣")});
@@ -184,9 +185,11 @@ void DocumentWindow::build() {
                            QAbstractItemView::AnyKeyPressed);
     grid_->verticalHeader()->setDefaultSectionSize(24);
     grid_->horizontalHeader()->setStretchLastSection(true);
-    const int widths[] = {110, 260, 50, 70, 80, 90, 60, 90};
-    for (int c = 0; c < 8; ++c)
-        grid_->setColumnWidth(c, widths[c]);
+    grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    for (int c = 0; c < kind_.columns.size(); ++c) {
+        const LineColumn& col = kind_.columns[c];
+        grid_->setColumnWidth(c, col.key == QLatin1String("wz_name") ? 260 : col.key == QLatin1String("wz_code") ? 110 : 78);
+    }
     root->addWidget(grid_, 1);
 
     auto* commands = new QHBoxLayout;
@@ -194,7 +197,8 @@ void DocumentWindow::build() {
     auto* add = button(this, commands, QStringLiteral("addBitBtn"), QStringLiteral("增加图书"), QKeySequence(Qt::Key_F3));
     auto* del = button(this, commands, QStringLiteral("deleteBitBtn"), QStringLiteral("删除图书"),
                        QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    auto* write = button(this, commands, QStringLiteral("writeBitBtn"), QStringLiteral("编辑商品"), QKeySequence(Qt::Key_F4));
+    auto* write = button(this, commands, QStringLiteral("writeBitBtn"), kind_.editButtonText, QKeySequence(Qt::Key_F4));
+    write->setVisible(kind_.lineDialog);
     auto* refresh = button(this, commands, QStringLiteral("refreshBitBtn"), QStringLiteral("刷新"), QKeySequence(Qt::Key_F5));
     auto* printButton = button(this, commands, QStringLiteral("printBitBtn"), QStringLiteral("打印"),
                                QKeySequence(Qt::CTRL | Qt::Key_P));
@@ -215,21 +219,14 @@ void DocumentWindow::build() {
                           QKeySequence(Qt::CTRL | Qt::Key_N));
     auto* deleteDoc = button(this, nav, QStringLiteral("deleteBitBtn1"), QStringLiteral("删除本单"));
     // Windows reached from here, offered once they are built.
-    const QList<std::tuple<QString, QString, QString>> links{
-        {QStringLiteral("seek_cxBitBtn"), QStringLiteral("查找单据"), QStringLiteral("in_cxmenu")},
-        {QStringLiteral("in_fkBitBtn"), QStringLiteral("进仓付款"), QStringLiteral("in_fkmenu")},
-        {QStringLiteral("gfdm_priceBitBtn"), QStringLiteral("进货单价查询"), QStringLiteral("in_pricemenu")}};
-    for (const auto& [name, text, item] : links) {
-        const Command* c = commandByItem(item);
+    for (const DocumentKind::Link& link : kind_.links) {
+        const Command* c = commandByItem(link.commandItem);
         if (!c || !isRegistered(c->windowClass))
             continue;
-        auto* b = button(this, nav, name, text);
+        auto* b = button(this, nav, link.objectName, link.text);
         connect(b, &QPushButton::clicked, this, [this, c] {
             if (gatePasses(*c, Tdm1::instance().grobals()))
-                if (QDialog* w = createWindow(c->windowClass, this)) {
-                    w->exec();
-                    delete w;
-                }
+                openModal(c->windowClass, this);
         });
     }
     nav->addStretch();
@@ -254,11 +251,9 @@ void DocumentWindow::build() {
     connect(write, &QPushButton::clicked, this, &DocumentWindow::writeBitBtnClick);
     connect(refresh, &QPushButton::clicked, this, &DocumentWindow::refreshBitBtnClick);
     auto* menu = new QMenu(printButton);
-    for (const auto& [text, format] : {std::pair{QStringLiteral("打印(a4)"), QStringLiteral("a4")},
-                                       std::pair{QStringLiteral("打印(24x9)"), QStringLiteral("24x9")},
-                                       std::pair{QStringLiteral("打印(24x14)"), QStringLiteral("24x14")}}) {
-        const QString f = format;
-        menu->addAction(text, this, [this, f] { print(f); });
+    for (const PrintLayout& layout : kind_.layouts) {
+        const QString text = layout.menuText;
+        menu->addAction(text, this, [this, text] { print(text); });
     }
     connect(printButton, &QPushButton::clicked, this, [menu, printButton] {
         menu->popup(printButton->mapToGlobal(QPoint(printButton->width(), 0)));
@@ -266,12 +261,7 @@ void DocumentWindow::build() {
     });
     connect(out, &QPushButton::clicked, this, &DocumentWindow::exportLines);
     connect(in, &QPushButton::clicked, this, &DocumentWindow::importLines);
-    connect(help, &QPushButton::clicked, this, [this] {
-        if (QDialog* w = createWindow(QStringLiteral("TremarksForm"), this)) {
-            w->exec();
-            delete w;
-        }
-    });
+    connect(help, &QPushButton::clicked, this, [this] { openModal(QStringLiteral("TremarksForm"), this); });
     help->setVisible(isRegistered(QStringLiteral("TremarksForm")));
     connect(quit, &QPushButton::clicked, this, &QDialog::reject);
     connect(first, &QPushButton::clicked, this, &DocumentWindow::firstBitBtnClick);
@@ -280,6 +270,7 @@ void DocumentWindow::build() {
     connect(last, &QPushButton::clicked, this, &DocumentWindow::lastBitBtnClick);
     connect(append, &QPushButton::clicked, this, &DocumentWindow::appendBitBtnClick);
     connect(find, &QPushButton::clicked, this, &DocumentWindow::findBitBtnClick);
+    connect(deleteDoc, &QPushButton::clicked, this, &DocumentWindow::discardBitBtnClick);
     connect(date_, &QDateEdit::dateChanged, this, [this] {
         if (ready_)
             loadDay();
@@ -291,26 +282,10 @@ void DocumentWindow::build() {
     connect(scan_, &QLineEdit::textChanged, this, &DocumentWindow::scan);
     connect(scan_, &QLineEdit::returnPressed, this, &DocumentWindow::scanEntered);
     connect(remarks_, &QLineEdit::textChanged, this, &DocumentWindow::setRemark);
-    takesChinese(remarks_);
+    imefirstOnFocus(remarks_);
 
     // Rights: entry needs "录入" on the window's word (one row exactly), or the super user.
     mayEnter_ = holdsEntryRight(TgrobalsForm::currentOperator(), kind_.word, Tdm1::instance().grobals());
-}
-
-bool DocumentWindow::eventFilter(QObject* watched, QEvent* e) {
-    // Boxes that take Chinese text switch to the input method chosen at log-on.
-    if (e->type() == QEvent::FocusIn && watched->property("chineseInput").toBool()) {
-        try {
-            inputmethods::activate(TgrobalsForm::imename());
-        } catch (const Error&) {
-        }
-    }
-    return QDialog::eventFilter(watched, e);
-}
-
-void DocumentWindow::takesChinese(QWidget* w) {
-    w->setProperty("chineseInput", true);
-    w->installEventFilter(this);
 }
 
 void DocumentWindow::setUp() {
@@ -327,7 +302,6 @@ void DocumentWindow::setUp() {
     cacuType_->setCurrentIndex(0);
     loadDay();
     ready_ = true;
-    opened();
     scan_->setFocus(); // a clerk starts by scanning
 }
 
@@ -371,10 +345,16 @@ void DocumentWindow::setLines(QList<DocLine> lines) {
     setCurrentRow(0);
 }
 
+DocLine DocumentWindow::blankLine() const {
+    DocLine blank;
+    blank.values[kind_.discountColumn] = 0.0;
+    return blank;
+}
+
 void DocumentWindow::clearForNewDay() {
     code_->clear();
     remarks_->clear();
-    clearHeader();
+    header_->clear();
     inputDate_->setDate(QDate::currentDate());
 }
 
@@ -384,14 +364,12 @@ void DocumentWindow::loadDay() {
     try {
         day_ = store_->dayList(date_->date());
     } catch (const DbError&) {
-        messages().inform(QStringLiteral("数据库出错,恢复原来数据库"));
+        messages().inform(texts::kDbFault);
         day_.clear();
     }
     if (day_.isEmpty()) {
         dayIndex_ = -1;
-        DocLine blank;
-        blank.values[kind_.discountColumn] = 0.0;
-        setLines({blank});
+        setLines({blankLine()});
         setEditable(true);
         return;
     }
@@ -408,22 +386,24 @@ void DocumentWindow::loadDocument(const QString& number) {
     try {
         doc = store_->load(number);
     } catch (const DbError&) {
-        messages().inform(QStringLiteral("数据库出错,恢复原来数据库"));
+        messages().inform(texts::kDbFault);
         return;
     }
-    clearHeader();
+    header_->clear();
     code_->setText(number);
     if (!doc.header.isEmpty()) {
         inputDate_->setDate(doc.header.value(QStringLiteral("input_date")).toDate());
-        showHeader(doc.header);
+        header_->show(doc.header);
+        if (const QDate d = doc.header.value(QStringLiteral("date1")).toDate(); d.isValid() && d != date_->date()) {
+            const QSignalBlocker b(date_);
+            date_->setDate(d);
+        }
     }
-    if (doc.lines.isEmpty()) {
-        DocLine blank;
-        blank.values[kind_.discountColumn] = 0.0;
-        doc.lines << blank;
-    }
+    if (doc.lines.isEmpty())
+        doc.lines << blankLine();
     setLines(doc.lines);
-    setEditable(doc.header.isEmpty());
+    // A stored document is read-only, except where saving replaces it (orders) and its status allows.
+    setEditable(doc.header.isEmpty() || (kind_.replaceOnSave && !store_->locked(doc.header)));
 }
 
 void DocumentWindow::refreshBitBtnClick() { loadDay(); }
@@ -432,7 +412,7 @@ void DocumentWindow::firstBitBtnClick() { loadDay(); }
 
 void DocumentWindow::priorSpeedButtonClick() {
     if (day_.isEmpty()) {
-        messages().inform(labels_.none);
+        messages().inform(kind_.labels.none);
         return;
     }
     if (dayIndex_ <= 0) {
@@ -444,7 +424,7 @@ void DocumentWindow::priorSpeedButtonClick() {
 
 void DocumentWindow::nextBitBtnClick() {
     if (day_.isEmpty()) {
-        messages().inform(labels_.none);
+        messages().inform(kind_.labels.none);
         return;
     }
     if (dayIndex_ >= day_.size() - 1) {
@@ -456,7 +436,7 @@ void DocumentWindow::nextBitBtnClick() {
 
 void DocumentWindow::lastBitBtnClick() {
     if (day_.isEmpty()) {
-        messages().inform(labels_.none);
+        messages().inform(kind_.labels.none);
         return;
     }
     if (dayIndex_ == day_.size() - 1) {
@@ -471,7 +451,7 @@ void DocumentWindow::appendBitBtnClick() {
     try {
         code_->setText(store_->nextNumber(date_->date()));
     } catch (const DbError&) {
-        messages().inform(QStringLiteral("数据库出错,恢复原来数据库"));
+        messages().inform(texts::kDbFault);
     }
     setEditable(true);
 }
@@ -482,14 +462,14 @@ void DocumentWindow::findBitBtnClick() {
     try {
         stored = store_->exists(number);
     } catch (const DbError&) {
-        messages().inform(QStringLiteral("数据库出错,恢复原来数据库"));
+        messages().inform(texts::kDbFault);
         return;
     }
     if (!stored) {
-        clearHeader();
+        header_->clear();
         lines_->clear();
         setEditable(false);
-        messages().inform(labels_.notFound);
+        messages().inform(kind_.labels.notFound);
         return;
     }
     dayIndex_ = -1;
@@ -508,16 +488,14 @@ void DocumentWindow::setNumberForDepartment(const QString& department) {
             number = TgrobalsForm::codenext(number);
         code_->setText(number);
     } catch (const DbError&) {
-        messages().inform(QStringLiteral("数据库出错,恢复原来数据库"));
+        messages().inform(texts::kDbFault);
     }
 }
 
 void DocumentWindow::addBitBtnClick() {
     if (!TgrobalsForm::can_add1(lines_->goodsCodes()))
         return;
-    DocLine blank;
-    blank.values[kind_.discountColumn] = 0.0;
-    setCurrentRow(lines_->append(blank));
+    setCurrentRow(lines_->append(blankLine()));
 }
 
 void DocumentWindow::deleteBitBtnClick() {
@@ -557,7 +535,7 @@ void DocumentWindow::scan(const QString& text) {
     try {
         goods = store_->goodsForScan(text);
     } catch (const DbError&) {
-        messages().inform(QStringLiteral("数据库出错,恢复原来数据库"));
+        messages().inform(texts::kDbFault);
         return;
     }
     if (goods.isEmpty())
@@ -586,11 +564,11 @@ void DocumentWindow::scan(const QString& text) {
         line = lines_->at(row);
     } else {
         row = -1;
-        line.values[kind_.discountColumn] = 0.0;
+        line = blankLine();
     }
     line.values[QStringLiteral("wz_code")] = goods;
     line.values[QStringLiteral("code")] = number();
-    store_->fillFromGoods(line, QStringLiteral("list"));
+    store_->fillFromGoods(line, kind_.scanRule);
     line.values[QStringLiteral("wz_num")] = 1.0; // one copy per scan
     if (row < 0)
         row = lines_->append(line);
@@ -613,9 +591,13 @@ void DocumentWindow::scanEntered() {
 
 void DocumentWindow::pickGoods() {
     try {
-        handoff::writeLine(QString::fromLatin1(handoff::kCode1), header().value(QStringLiteral("store")).toString());
+        handoff::writeLine(QString::fromLatin1(handoff::kCode1), header_->store());
     } catch (const Error& e) {
         messages().inform(e.text());
+        return;
+    }
+    if (!kind_.pickNeedsStore.isEmpty() && header_->store().isEmpty()) {
+        messages().inform(kind_.pickNeedsStore);
         return;
     }
     const QStringList picked = masterdata::pickCodes(QStringLiteral("TwzdmselForm3"), this);
@@ -646,7 +628,7 @@ void DocumentWindow::pickGoods() {
 }
 
 QVariantMap DocumentWindow::fullHeader() const {
-    QVariantMap h = header();
+    QVariantMap h = header_->values();
     h[QStringLiteral("code")] = number();
     h[QStringLiteral("date1")] = date_->date();
     h[QStringLiteral("input_date")] = inputDate_->date();
@@ -660,7 +642,7 @@ bool DocumentWindow::storeNew() {
         refused = store_->save(fullHeader(), lines_->lines());
     } catch (const DbError& e) {
         qWarning("%s", qUtf8Printable(e.text()));
-        messages().inform(QStringLiteral("数据库出错,恢复原来数据库"));
+        messages().inform(texts::kDbFault);
         return false;
     }
     for (const QString& m : refused)
@@ -732,49 +714,58 @@ void DocumentWindow::importLines() {
     messages().inform(QStringLiteral("数据导入完毕"));
 }
 
-void DocumentWindow::print(const QString& format, const QString& pdfPath) {
+void DocumentWindow::print(const QString& layoutName, const QString& pdfPath) {
     commitGridEdit();
     QStringList goods = lines_->goodsCodes();
     goods.removeAll(QString());
     if (goods.isEmpty()) {
-        messages().inform(QStringLiteral("没有数据，不能打印"));
+        messages().inform(texts::kNothingToPrint);
         return;
     }
-    QVariantMap h = fullHeader();
-    DocumentPrint p;
-    if (editable_) {
+    const PrintLayout* layout = layoutOf(kind_, layoutName);
+    if (!layout)
+        return;
+    QString operatorName = TgrobalsForm::currentOperator();
+    if (editable_ && kind_.printSavesFirst) {
         // A new document is printed only once it is stored, through the same checks as 存盘.
         if (!storeNew())
             return;
         setEditable(false);
-        p.operatorName = TgrobalsForm::currentOperator();
-    } else {
-        try {
-            p.operatorName = store_->load(number()).header.value(QStringLiteral("input_name")).toString();
-        } catch (const DbError&) {
-        }
+    } else if (!guarded([&] {
+                   const QVariantMap stored = store_->load(number()).header;
+                   if (!stored.isEmpty())
+                       operatorName = stored.value(QStringLiteral("input_name")).toString();
+               })) {
+        return;
     }
-    const Totals t = store_->totals(lines_->lines());
-    h[QStringLiteral("all_money")] = t.net;
-    h[QStringLiteral("my_money")] = t.list;
-    h[QStringLiteral("all_num")] = t.num;
-    p.header = h;
-    p.lines = lines_->lines();
-    fillPrint(p);
-    try {
-        fillCompany(Tdm1::instance().db(), p);
-    } catch (const DbError&) {
-    }
-    const printing::Report report = documentReport(p, format);
-    const printing::RowList rows = documentRows(p);
-    try {
+    guarded([&] {
+        const DocumentPrint p = documentPrint(*store_, fullHeader(), lines_->lines(), operatorName);
+        const printing::Report report = documentReport(p, *layout);
+        const printing::RowList rows = documentRows(p);
         if (pdfPath.isEmpty())
             printing::preview(report, rows, this);
         else
             printing::printToPdf(report, rows, pdfPath);
-    } catch (const Error& e) {
-        messages().inform(e.text());
-    }
+    });
+}
+
+void DocumentWindow::takeOrder(const QString& order) {
+    if (order.isEmpty() || !editable_)
+        return;
+    guarded([&] {
+        QList<DocLine> lines = store_->orderLines(order);
+        for (DocLine& l : lines)
+            l.values[QStringLiteral("code")] = number();
+        setLines(lines);
+    });
+}
+
+void DocumentWindow::discardBitBtnClick() {
+    // Only a document not stored yet is thrown away here; stored ones are removed by the deletion tool,
+    // which reverses their stock.
+    if (!editable_ || !messages().confirm(texts::kDeleteQuestion, texts::kConfirmCaption))
+        return;
+    loadDay();
 }
 
 } // namespace kolva

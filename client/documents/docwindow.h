@@ -19,27 +19,21 @@ namespace kolva {
 class LineModel;
 struct DocumentPrint;
 
+class HeaderPanel;
 
 // A document window: header fields, the line grid, the editing buttons, the navigation bar over the
-// documents of a day, saving, CSV, printing. One class for every kind; a kind's window adds its own
-// header fields through the hooks.
+// documents of a day, saving, CSV, printing. One class for every kind: everything particular to a
+// kind comes from its description.
 class DocumentWindow : public ui::WorkWindow {
     Q_OBJECT
 public:
-    struct Labels {
-        QString caption;     // window caption before the product title ("进仓")
-        QString date;        // "进仓日期"
-        QString number;      // "进仓单号"
-        QString priceType;   // "进价方式"
-        QString none;        // day list empty ("没有进仓单")
-        QString notFound;    // "查找单号" without result ("没有你要查找的进货单")
-    };
-    DocumentWindow(const DocumentKind& kind, const Labels& labels, QWidget* parent = nullptr);
+    explicit DocumentWindow(const DocumentKind& kind, QWidget* parent = nullptr);
     ~DocumentWindow() override;
 
     // The parts a test or the line-edit dialog drives.
     LineModel* lines() const { return lines_; }
     DocumentStore& store() { return *store_; }
+    HeaderPanel& headerPanel() const { return *header_; }
     QTableView* grid() const { return grid_; }
     QString number() const;
     void setNumber(const QString& number);
@@ -62,11 +56,12 @@ public:
     void lastBitBtnClick();
     void appendBitBtnClick(); // 增加一张单
     void findBitBtnClick();   // 查找单号
+    void discardBitBtnClick(); // 删除本单: throws away the new document shown
     void exportLines();       // 导出数据
     void importLines();       // 导入数据
-    // Prints ("a4", "24x9", "24x14"); a new document is saved first. With pdfPath, writes a PDF
-    // instead of showing the preview.
-    void print(const QString& format, const QString& pdfPath = {});
+    // Prints with the layout of that menu text or format ("a4", "24x9", "24x14" …); a new document is
+    // saved first where the kind says so. With pdfPath, writes a PDF instead of showing the preview.
+    void print(const QString& layout, const QString& pdfPath = {});
     // Picks goods into the grid from code.txt after the goods picker (grid double-click).
     void pickGoods();
     // The barcode / goods-code box.
@@ -75,30 +70,15 @@ public:
     // Loads the documents of the date chosen in the date box.
     void loadDay();
     void loadDocument(const QString& number);
+    // Takes the lines of an order of the party.
+    void takeOrder(const QString& order);
     // Recomputes and shows the totals.
     void showTotals();
 
 protected:
-    // Kind-specific header fields: placed with place().
-    virtual void buildHeader() = 0;
-    // Puts a labelled field in the next cell of the header (four fields to a row).
-    void place(const QString& label, QWidget* field, int span = 1);
-    // The header to store (code, dates, input_name are added by the window).
-    virtual QVariantMap header() const = 0;
-    virtual void showHeader(const QVariantMap& header) = 0;
-    // Clears the fields that a new day or a loaded document clears.
-    virtual void clearHeader() = 0;
-    // Print heading and header lines.
-    virtual void fillPrint(DocumentPrint& p) const = 0;
-    // Called once the window and its empty day are set up.
-    virtual void opened() {}
-
     void setEditable(bool on);
-    bool eventFilter(QObject* watched, QEvent* e) override;
     // A new document with lines is not thrown away without a question.
     bool unsavedWork() const override;
-    // The box switches to the input method chosen at log-on when it gets the focus.
-    void takesChinese(QWidget* w);
     // Sets the window up (layout, rights) and shows today; the kind's constructor calls it last.
     void setUp();
     QDateEdit* dateBox() const { return date_; }
@@ -107,12 +87,13 @@ protected:
     void setLines(QList<DocLine> lines);
 
     const DocumentKind& kind_;
-    const Labels labels_;
 
 private:
     void build();
+    // Puts a labelled field in the next cell of the header (four fields to a row).
+    void place(const QString& label, QWidget* field, int span = 1);
     QVariantMap fullHeader() const;
-    // Saves the new document shown; shows the refusals or the failure.
+    // Saves the document shown; shows the refusals or the failure.
     bool storeNew();
     void showDocumentAt(int index);
     void clearForNewDay();
@@ -120,8 +101,10 @@ private:
     void commitGridEdit();
     // The scan box's Enter: a code that is no goods is refused aloud.
     void scanEntered();
+    DocLine blankLine() const;
 
     std::unique_ptr<DocumentStore> store_;
+    HeaderPanel* header_ = nullptr;
     LineModel* lines_ = nullptr;
     QTableView* grid_ = nullptr;
     QDateEdit* date_ = nullptr;

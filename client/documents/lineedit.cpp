@@ -51,10 +51,17 @@ Tin_inForm::Tin_inForm(DocumentWindow& window) : QDialog(&window), window_(windo
     form->addRow(QStringLiteral("规格/型号"), box(QStringLiteral("wz_typeEdit"), {}, false));
     form->addRow(QStringLiteral("计量单位"), box(QStringLiteral("wz_unitEdit"), {}, false));
     form->addRow(QStringLiteral("货位"), box(QStringLiteral("hw_codeEdit"), {}, false));
+    const DocumentKind& kind = window_.store().kind();
+    discountBox_ = kind.discountColumn + QStringLiteral("Edit");
+    netBox_ = kind.netAmountColumn + QStringLiteral("Edit");
+    if (kind.dialogShowsList)
+        listBox_ = kind.listAmountColumn + QStringLiteral("Edit");
     form->addRow(QStringLiteral("数量"), box(QStringLiteral("wz_numEdit"), QStringLiteral("0")));
     form->addRow(QStringLiteral("单价"), box(QStringLiteral("wz_priceEdit"), QStringLiteral("0")));
-    form->addRow(QStringLiteral("折扣(%)"), box(QStringLiteral("tax_rateEdit"), QStringLiteral("100")));
-    form->addRow(QStringLiteral("金额"), box(QStringLiteral("all_moneyEdit"), QStringLiteral("0")));
+    form->addRow(QStringLiteral("折扣(%)"), box(discountBox_, QStringLiteral("100")));
+    if (!listBox_.isEmpty())
+        form->addRow(QStringLiteral("码洋"), box(listBox_, QStringLiteral("0"), false));
+    form->addRow(kind.dialogNetLabel, box(netBox_, QStringLiteral("0")));
     form->addRow(QStringLiteral("备注"), box(QStringLiteral("remarkEdit")));
     cacuType_ = new QComboBox(this);
     cacuType_->setObjectName(QStringLiteral("cacu_typeBox"));
@@ -62,8 +69,9 @@ Tin_inForm::Tin_inForm(DocumentWindow& window) : QDialog(&window), window_(windo
     form->addRow(QStringLiteral("计算方式"), cacuType_);
     priceType_ = new QComboBox(this);
     priceType_->setObjectName(QStringLiteral("price_typeBox"));
-    priceType_->addItems({QStringLiteral("进价转入"), QStringLiteral("定价转入")});
-    form->addRow(QStringLiteral("售价方式"), priceType_);
+    for (const PriceRule& r : kind.priceRules)
+        priceType_->addItem(r.name);
+    form->addRow(kind.labels.priceType, priceType_);
     v->addLayout(form);
 
     auto* row = new QHBoxLayout;
@@ -87,13 +95,13 @@ Tin_inForm::Tin_inForm(DocumentWindow& window) : QDialog(&window), window_(windo
     connect(cancel, &QPushButton::clicked, this, &Tin_inForm::clearFields);
     connect(quit, &QPushButton::clicked, this, &QDialog::accept);
     connect(seek, &QPushButton::clicked, this, &Tin_inForm::seekGoods);
-    for (const char* name : {"wz_numEdit", "wz_priceEdit", "tax_rateEdit"}) {
-        QLineEdit* e = field(QString::fromLatin1(name));
+    for (const QString& name : {QStringLiteral("wz_numEdit"), QStringLiteral("wz_priceEdit"), discountBox_}) {
+        QLineEdit* e = field(name);
         connect(e, &QLineEdit::textChanged, this, [this, e] { numberChanged(e); });
     }
-    for (const char* name : {"wz_numEdit", "wz_priceEdit", "tax_rateEdit", "all_moneyEdit"})
-        ui::selectAllOnEntry(field(QString::fromLatin1(name)));
-    connect(field(QStringLiteral("all_moneyEdit")), &QLineEdit::textChanged, this, [this] {
+    for (const QString& name : {QStringLiteral("wz_numEdit"), QStringLiteral("wz_priceEdit"), discountBox_, netBox_})
+        ui::selectAllOnEntry(field(name));
+    connect(field(netBox_), &QLineEdit::textChanged, this, [this] {
         if (cacuType_->currentText() == QStringLiteral("实洋算折扣"))
             cacu1();
     });
@@ -120,8 +128,10 @@ Tin_inForm::Tin_inForm(DocumentWindow& window) : QDialog(&window), window_(windo
             field(QString::fromLatin1(box))->setText(l.values.value(QString::fromLatin1(col)).toString());
         field(QStringLiteral("wz_numEdit"))->setText(numberText(l.num()));
         field(QStringLiteral("wz_priceEdit"))->setText(numberText(l.values.value(QStringLiteral("wz_price")).toDouble()));
-        field(QStringLiteral("tax_rateEdit"))->setText(numberText(l.values.value(QStringLiteral("tax_rate")).toDouble()));
-        field(QStringLiteral("all_moneyEdit"))->setText(numberText(l.values.value(QStringLiteral("all_money")).toDouble()));
+        field(discountBox_)->setText(numberText(l.values.value(kind.discountColumn).toDouble()));
+        field(netBox_)->setText(numberText(l.values.value(kind.netAmountColumn).toDouble()));
+        if (!listBox_.isEmpty())
+            field(listBox_)->setText(numberText(l.values.value(kind.listAmountColumn).toDouble()));
         computing_ = false;
     }
 }
@@ -150,22 +160,33 @@ void Tin_inForm::numberChanged(QLineEdit* e) {
     cacu1();
 }
 
+// The window's arithmetic on the dialog's values: amounts from the discount, or the discount from a
+// typed net amount.
 void Tin_inForm::cacu1() {
     if (computing_)
         return;
     computing_ = true;
-    const long double qty = value(field(QStringLiteral("wz_numEdit")));
-    const long double price = value(field(QStringLiteral("wz_priceEdit")));
+    const DocumentKind& kind = window_.store().kind();
+    DocLine line = typedLine();
     if (cacuType_->currentText() == QStringLiteral("实洋算折扣")) {
-        const long double amount = value(field(QStringLiteral("all_moneyEdit")));
-        const long double base = price * qty;
-        const double discount = base == 0 ? 0.0 : double(roundHalfEven(amount / base * 100.0L, 2));
-        field(QStringLiteral("tax_rateEdit"))->setText(numberText(discount));
+        line.values[kind.netAmountColumn] = value(field(netBox_));
+        field(discountBox_)->setText(numberText(window_.store().discountFor(line, kind.dialogDiscountDecimals)));
+        window_.store().recompute(line);
     } else {
-        const long double discount = value(field(QStringLiteral("tax_rateEdit")));
-        field(QStringLiteral("all_moneyEdit"))->setText(QString::number(roundMoney(qty * price * discount / 100.0L), 'f', 2));
+        window_.store().recompute(line);
+        field(netBox_)->setText(QString::number(line.values.value(kind.netAmountColumn).toDouble(), 'f', 2));
     }
+    if (!listBox_.isEmpty())
+        field(listBox_)->setText(QString::number(line.values.value(kind.listAmountColumn).toDouble(), 'f', 2));
     computing_ = false;
+}
+
+DocLine Tin_inForm::typedLine() const {
+    DocLine line;
+    line.values[QStringLiteral("wz_num")] = value(field(QStringLiteral("wz_numEdit")));
+    line.values[QStringLiteral("wz_price")] = value(field(QStringLiteral("wz_priceEdit")));
+    line.values[window_.store().kind().discountColumn] = value(field(discountBox_));
+    return line;
 }
 
 void Tin_inForm::showGoods(const QString& goods) {
@@ -180,7 +201,7 @@ void Tin_inForm::showGoods(const QString& goods) {
     field(QStringLiteral("wz_unitEdit"))->setText(line.values.value(QStringLiteral("wz_unit")).toString());
     field(QStringLiteral("hw_codeEdit"))->setText(line.values.value(QStringLiteral("hw_code")).toString());
     field(QStringLiteral("wz_priceEdit"))->setText(numberText(line.values.value(QStringLiteral("wz_price")).toDouble()));
-    field(QStringLiteral("tax_rateEdit"))->setText(numberText(line.values.value(QStringLiteral("tax_rate")).toDouble()));
+    field(discountBox_)->setText(numberText(line.values.value(window_.store().kind().discountColumn).toDouble()));
     computing_ = false;
     cacu1();
 }
@@ -191,7 +212,7 @@ void Tin_inForm::seekGoods() {
         return;
     }
     if (priceType_->currentText().isEmpty()) {
-        messages().inform(QStringLiteral("请选择进价方式"));
+        messages().inform(QStringLiteral("请选择") + window_.store().kind().labels.priceType);
         return;
     }
     const QStringList picked = masterdata::pickCodes(QStringLiteral("TwzdmselForm3"), this);
@@ -209,8 +230,10 @@ void Tin_inForm::clearFields() {
         e->clear();
     field(QStringLiteral("wz_numEdit"))->setText(QStringLiteral("0"));
     field(QStringLiteral("wz_priceEdit"))->setText(QStringLiteral("0"));
-    field(QStringLiteral("tax_rateEdit"))->setText(QStringLiteral("100"));
-    field(QStringLiteral("all_moneyEdit"))->setText(QStringLiteral("0"));
+    field(discountBox_)->setText(QStringLiteral("100"));
+    field(netBox_)->setText(QStringLiteral("0"));
+    if (!listBox_.isEmpty())
+        field(listBox_)->setText(QStringLiteral("0"));
     computing_ = false;
     editingId_ = 0;
 }
@@ -250,7 +273,7 @@ void Tin_inForm::okBitBtnClick() {
     line.values[QStringLiteral("hw_code")] = field(QStringLiteral("hw_codeEdit"))->text();
     line.values[QStringLiteral("wz_num")] = value(field(QStringLiteral("wz_numEdit")));
     line.values[QStringLiteral("wz_price")] = value(field(QStringLiteral("wz_priceEdit")));
-    line.values[QStringLiteral("tax_rate")] = value(field(QStringLiteral("tax_rateEdit")));
+    line.values[window_.store().kind().discountColumn] = value(field(discountBox_));
     line.values[QStringLiteral("remark")] = field(QStringLiteral("remarkEdit"))->text();
     int row = editingId_ ? lines->rowOf(editingId_) : -1;
     if (row < 0) {
@@ -281,9 +304,8 @@ bool Tin_inForm::eventFilter(QObject* watched, QEvent* e) {
     }
     if (!forward && !back)
         return QDialog::eventFilter(watched, e);
-    static const QStringList order{QStringLiteral("wz_codeEdit"), QStringLiteral("wz_numEdit"),
-                                   QStringLiteral("wz_priceEdit"), QStringLiteral("tax_rateEdit"),
-                                   QStringLiteral("remarkEdit")};
+    const QStringList order{QStringLiteral("wz_codeEdit"), QStringLiteral("wz_numEdit"), QStringLiteral("wz_priceEdit"),
+                            discountBox_, QStringLiteral("remarkEdit")};
     const int at = int(order.indexOf(name));
     if (at < 0)
         return QDialog::eventFilter(watched, e);

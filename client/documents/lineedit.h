@@ -1,4 +1,6 @@
 #pragma once
+#include "document.h"
+
 #include <QDialog>
 
 class QComboBox;
@@ -28,10 +30,15 @@ protected:
 private:
     void numberChanged(QLineEdit* box);
     QLineEdit* box(const QString& name, const QString& initial = {}, bool enabled = true);
+    // Quantity, price and discount as typed.
+    DocLine typedLine() const;
 
     DocumentWindow& window_;
     QComboBox* cacuType_;
     QComboBox* priceType_;
+    QString discountBox_; // names of the boxes, from the kind's columns
+    QString netBox_;
+    QString listBox_;     // "" when the dialog shows no list amount
     qint64 editingId_ = 0;
     bool computing_ = false;
 };

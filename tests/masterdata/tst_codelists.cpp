@@ -595,10 +595,20 @@ private slots:
         QCOMPARE(edit(w, "unitnameEdit")->text(), QString("vevir"));
         QCOMPARE(column("SELECT unitname FROM mycompany"), QStringList{"vevir"});
 
-        // An unsaved name never heads the reports.
+        // Unsaved edits are not dropped without a question; Cancel keeps the window and the edit.
+        w.show();
         edit(w, "unitnameEdit")->setText("未存的名字");
+        rec->confirmAnswers = {false};
         click(w, "quitBitBtn");
+        QCOMPARE(said(), QStringList{"数据还没有存盘，确定要退出吗?"});
+        QVERIFY(w.isVisible());
+        QCOMPARE(edit(w, "unitnameEdit")->text(), QString("未存的名字"));
+        // OK closes; an unsaved name never heads the reports.
+        rec->confirmAnswers = {true};
+        click(w, "quitBitBtn");
+        QVERIFY(!w.isVisible());
         QCOMPARE(column("SELECT userunit FROM userunit"), QStringList{"vevir"});
+        rec->clear();
 
         TmycompanyForm again;
         edit(again, "unitnameEdit")->setText("新华路书店");

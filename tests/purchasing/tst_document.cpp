@@ -129,7 +129,7 @@ private slots:
 
         // Loading gives the header, the supplier's name and the lines with their goods descriptions.
         const DocumentStore::Loaded doc = s->load("CG-2612140001");
-        QCOMPARE(doc.header.value("gfmc").toString(), QString("人民文学出版社"));
+        QCOMPARE(doc.header.value("partyname").toString(), QString("人民文学出版社"));
         QCOMPARE(doc.header.value("date1").toDate(), QDate(2026, 12, 14));
         QCOMPARE(doc.lines.size(), 2);
         QCOMPARE(doc.lines[0].values.value("wz_name").toString(), QString("围城"));

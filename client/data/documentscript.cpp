@@ -1,0 +1,58 @@
+#include "documentscript.h"
+#include "db.h"
+#include "errors.h"
+
+#include <QHash>
+
+namespace kolva {
+
+namespace {
+QHash<QString, const DocumentKind*>& kinds() {
+    static QHash<QString, const DocumentKind*> all;
+    return all;
+}
+} // namespace
+
+void registerDocumentKind(const DocumentKind& kind) { kinds().insert(kind.word, &kind); }
+
+const DocumentKind* documentKind(const QString& word) { return kinds().value(word, nullptr); }
+
+QStringList documentKindWords() {
+    QStringList out = kinds().keys();
+    out.sort();
+    return out;
+}
+
+QStringList importDocument(DocumentStore& store, const DocumentImport& in) {
+    const DocumentKind& kind = store.kind();
+    QList<DocLine> lines = store.importCsv(in.file, {});
+    QStringList refused;
+    const QString party = in.header.value(kind.partyColumn).toString();
+    if (!kind.partyColumn.isEmpty() && !party.isEmpty() &&
+        !store.db().scalar(QStringLiteral("SELECT 1 FROM %1 WHERE code = ?").arg(checkedIdentifier(kind.partyColumn)), {party}).isValid())
+        refused << (kind.partyColumn == QLatin1String("xfdm") ? QStringLiteral("客户代码不存在: ")
+                                                             : QStringLiteral("供应商代码不存在: ")) +
+                       party;
+    QStringList codes;
+    for (const DocLine& l : lines)
+        codes << l.goods();
+    for (const QString& c : store.unknownGoods(codes))
+        refused << QStringLiteral("图书代码不存在: ") + c;
+    if (!in.priceSource.isEmpty() && !kind.priceRule(in.priceSource))
+        refused << QStringLiteral("没有这种价格来源: ") + in.priceSource;
+    if (!refused.isEmpty())
+        return refused;
+    const QString number = in.header.value(QStringLiteral("code")).toString();
+    for (DocLine& l : lines) {
+        l.values[QStringLiteral("code")] = number;
+        if (!in.priceSource.isEmpty())
+            store.fillFromGoods(l, in.priceSource);
+    }
+    QVariantMap header = in.header;
+    if (!header.value(QStringLiteral("date1")).toDate().isValid())
+        header[QStringLiteral("date1")] = QDate::currentDate();
+    header[QStringLiteral("input_date")] = QDate::currentDate();
+    return store.save(header, lines);
+}
+
+} // namespace kolva

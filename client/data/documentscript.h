@@ -1,0 +1,25 @@
+#pragma once
+#include "document.h"
+
+namespace kolva {
+
+// The kinds of document this program has, by rights word ("in", "show" …). Each subsystem registers
+// its kinds once at start.
+void registerDocumentKind(const DocumentKind& kind);
+const DocumentKind* documentKind(const QString& word);
+QStringList documentKindWords();
+
+// A document saved without its window (kolvactl, demo data): the lines of a CSV file in the window's
+// format and the header's values, through the same store, checks and messages as the window.
+struct DocumentImport {
+    QString file;
+    QVariantMap header;   // header columns: code, date1, department, name1, the party column, store …
+    QString priceSource;  // a price rule of the kind: prices and discounts taken from the goods ("" = as in the file)
+};
+
+// Reads the lines and saves the document. Returns the refusals (the window's texts; unknown party or
+// goods codes named), empty when saved. Throws Error for an unreadable file, DbError when the
+// database fails (nothing stored).
+QStringList importDocument(DocumentStore& store, const DocumentImport& in);
+
+} // namespace kolva
