@@ -1,4 +1,5 @@
 #include "grobals.h"
+#include "csv.h"
 #include "db.h"
 #include "errors.h"
 #include "handoff.h"
@@ -398,10 +399,6 @@ bool TgrobalsForm::isint(const QString& s) {
     return ok;
 }
 
-bool TgrobalsForm::isfloat(const QString& s) {
-    bool ok = false;
-    s.trimmed().toDouble(&ok);
-    return ok;
-}
+bool TgrobalsForm::isfloat(const QString& s) { return csv::finite(s).has_value(); }
 
 } // namespace kolva

@@ -1,6 +1,7 @@
 #include "docwindow.h"
 #include "basecheck.h"
 #include "commands.h"
+#include "csv.h"
 #include "db.h"
 #include "docheader.h"
 #include "docprint.h"
@@ -681,7 +682,7 @@ void DocumentWindow::exportLines() {
     if (path.isEmpty())
         return;
     try {
-        store_->exportCsv(path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive) ? path : path + QStringLiteral(".csv"),
+        store_->exportCsv(csv::withCsvSuffix(path),
                           lines_->lines());
     } catch (const Error& e) {
         messages().inform(e.text());

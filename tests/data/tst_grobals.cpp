@@ -238,6 +238,8 @@ private slots:
         QVERIFY(TgrobalsForm::isfloat("-3"));
         QVERIFY(!TgrobalsForm::isfloat("1,5"));
         QVERIFY(!TgrobalsForm::isfloat("abc"));
+        for (const char* notFinite : {"nan", "inf", "-inf", "1e309"})
+            QVERIFY2(!TgrobalsForm::isfloat(notFinite), notFinite);
     }
 };
 
