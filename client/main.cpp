@@ -3,12 +3,16 @@
 #include "goodspartners.h"
 #include "inform.h"
 #include "inkind.h"
+#include "salesforms.h"
+#include "saleskinds.h"
 #include "startup.h"
 
 int main(int argc, char** argv) {
     kolva::admin::registerWindows();
     kolva::purchasing::registerKinds();
     kolva::purchasing::registerWindows();
+    kolva::sales::registerKinds();
+    kolva::sales::registerWindows();
     kolva::registerCodeListWindows();
     kolva::registerGoodsPartnerWindows();
     return kolva::runClient(argc, argv);

@@ -9,6 +9,7 @@
 #include "docprint.h"
 #include "documentscript.h"
 #include "inkind.h"
+#include "saleskinds.h"
 #include "sample.h"
 #include "upgrade.h"
 
@@ -287,6 +288,7 @@ std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
 int main(int argc, char** argv) {
     const auto app = makeApplication(argc, argv);
     kolva::purchasing::registerKinds();
+    kolva::sales::registerKinds();
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty())
         return usage();

@@ -244,7 +244,7 @@ QStringList DocumentStore::check(const QVariantMap& header, const QList<DocLine>
             fails = number.size() < 5;
             break;
         case SaveCheck::Test::TailDigits:
-            fails = !number.isEmpty() && !numberTailIsInteger(number);
+            fails = number.isEmpty() ? c.emptyFails : !numberTailIsInteger(number);
             break;
         case SaveCheck::Test::LeadingBlank:
             fails = number.startsWith(QLatin1Char(' '));

@@ -68,6 +68,7 @@ struct SaveCheck {
     QString column; // header column (Required) or line column (LineRequired)
     QString message;
     bool firstOnly = false;
+    bool emptyFails = false; // TailDigits: an empty number fails too
 };
 
 // A stock movement of a saved document: each stored line moves factor x quantity in the warehouse
@@ -175,8 +176,8 @@ struct DocumentKind {
     QString csvHeader;         // the header line written on export
     QString csvHeaderWord;     // what the first line must contain on import
     QStringList csvColumns;    // line columns in file order (the last one takes the rest of the line)
-    bool csvAmountsAsInFile = false; // the file's amounts are kept (else recomputed)
     QString csvImportQuestion;       // asked before an import ("" = none)
+    QString csvImportNotice;         // said before the file is chosen ("" = none)
     QString csvImportDone = QStringLiteral("数据导入完毕");
 
     // Header fields of printed documents: label and what it shows — a header column, "partyname", a

@@ -7,6 +7,8 @@
 #include "report.h"
 
 #include <QDate>
+
+#include <algorithm>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -132,9 +134,12 @@ Report documentReport(const DocumentPrint& p, const PrintLayout& layout) {
                          .named(QStringLiteral("title"))
                          .withFont(printFont(small ? 12 : 14, true)));
 
+    const DocumentKind& kind = *p.kind;
     // Header fields, then the grid. Every document shows its date; every label ends with a colon.
     QList<QPair<QString, QString>> info = p.info;
-    if (const QDate d = p.header.value(QStringLiteral("date1")).toDate(); d.isValid())
+    const bool dated = std::any_of(kind.printInfo.cbegin(), kind.printInfo.cend(),
+                                   [](const DocumentKind::PrintField& f) { return f.key == QLatin1String("date1"); });
+    if (const QDate d = p.header.value(QStringLiteral("date1")).toDate(); d.isValid() && !dated)
         info.prepend({QStringLiteral("日期："), d.toString(QStringLiteral("yyyy-MM-dd"))});
     const int perRow = small ? 3 : 2;
     const qreal line = small ? 4.5 : 5;
@@ -149,7 +154,6 @@ Report documentReport(const DocumentPrint& p, const PrintLayout& layout) {
     const qreal top = ((n + perRow - 1) / perRow) * line + 1;
     // The layout's columns: titles from the kind's grid unless the layout names its own; the last
     // column takes the rest of the width.
-    const DocumentKind& kind = *p.kind;
     QList<Column> cols;
     qreal used = 0;
     for (int i = 0; i < layout.columns.size(); ++i) {

@@ -692,16 +692,16 @@ void DocumentWindow::exportLines() {
 }
 
 void DocumentWindow::importLines() {
+    if (!kind_.csvImportQuestion.isEmpty() && !messages().confirm(kind_.csvImportQuestion, texts::kConfirmCaption))
+        return;
+    if (!kind_.csvImportNotice.isEmpty())
+        messages().inform(kind_.csvImportNotice);
     const QString path = ui::service().openFileName(QStringLiteral("导入数据"), QStringLiteral("csv file (*.csv)"));
     if (path.isEmpty())
         return;
     QList<DocLine> read;
-    try {
-        read = store_->importCsv(path, lines_->lines());
-    } catch (const Error& e) {
-        messages().inform(e.text());
+    if (!guarded([&] { read = store_->importCsv(path, lines_->lines()); }))
         return;
-    }
     // Lines without goods are replaced by what was read.
     QList<DocLine> all;
     for (const DocLine& l : lines_->lines())
@@ -712,7 +712,7 @@ void DocumentWindow::importLines() {
         all << l;
     }
     setLines(all);
-    messages().inform(QStringLiteral("数据导入完毕"));
+    messages().inform(kind_.csvImportDone);
 }
 
 void DocumentWindow::print(const QString& layoutName, const QString& pdfPath) {
