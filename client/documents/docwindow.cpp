@@ -158,6 +158,8 @@ void DocumentWindow::build() {
     cacuType_->setObjectName(QStringLiteral("cacu_typeBox"));
     cacuType_->addItems({QStringLiteral("折扣算实洋"), QStringLiteral("实洋算折扣")});
     place(QStringLiteral("计算方式"), cacuType_);
+    connect(cacuType_, &QComboBox::currentTextChanged, this,
+            [this](const QString& t) { lines_->setNetDecides(t == QStringLiteral("实洋算折扣")); });
     scan_ = new QLineEdit(this);
     scan_->setObjectName(QStringLiteral("txm_codeEdit"));
     scan_->setPlaceholderText(QStringLiteral("扫描条形码或输入图书代码"));

@@ -63,8 +63,18 @@ bool LineModel::setData(const QModelIndex& index, const QVariant& value, int rol
         return false;
     }
     DocLine& line = lines_[index.row()];
-    line.values[columns_[index.column()].name] = v;
-    store_.recompute(line);
+    const QString& column = columns_[index.column()].name;
+    line.values[column] = v;
+    const DocumentKind& kind = store_.kind();
+    if (column != kind.netAmountColumn) {
+        store_.recompute(line);
+    } else if (netDecides_) {
+        // A typed net amount sets the discount; the list amount follows quantity and price.
+        line.values[kind.discountColumn] = store_.discountFor(line, kind.gridDiscountDecimals);
+        const QVariant net = line.values.value(column);
+        store_.recompute(line);
+        line.values[column] = net;
+    } // otherwise the typed net amount stays as typed
     emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
     emit amountsChanged();
     return true;

@@ -33,6 +33,8 @@ public:
     void replace(int row, DocLine line);
     void removeAt(int row);
     int rowOf(qint64 id) const;
+    // Whether a net amount typed in the grid sets the line's discount ("实洋算折扣").
+    void setNetDecides(bool on) { netDecides_ = on; }
     // The grid column showing a line column (-1 when not shown).
     int columnOf(const QString& name) const;
     const DocLine& at(int row) const { return lines_.at(row); }
@@ -49,6 +51,7 @@ private:
     QList<Column> columns_;
     QList<DocLine> lines_;
     qint64 nextId_ = 1;
+    bool netDecides_ = false;
 };
 
 } // namespace kolva

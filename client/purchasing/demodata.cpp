@@ -112,7 +112,7 @@ void fillDemoData(Db& db, const DemoSizes& sizes, const std::function<void(int, 
         for (int i = 0; i < 12; ++i) {
             const QString name = personName(rng);
             const QString dept = departments[i % departments.size()];
-            if (dept == QLatin1String("采购部"))
+            if (dept == QStringLiteral("采购部"))
                 buyers << name;
             exec(db, "INSERT INTO name (code, name, sex, department, duty, tel, empowers) VALUES (?, ?, ?, ?, ?, ?, ?)",
                  {QStringLiteral("%1").arg(i + 1, 3, 10, QChar('0')), name, i % 2 ? QStringLiteral("女") : QStringLiteral("男"),

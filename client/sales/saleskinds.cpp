@@ -44,7 +44,7 @@ const DocumentKind& showKind() {
                      {"wz_num", "数量", true, -1, 16, A::Right},
                      {"all_money", "码洋", false, 2, 22, A::Right},
                      {"rate", "折扣(%)", true, -1, 16, A::Right},
-                     {"wz_money", "实洋", false, 2, 22, A::Right},
+                     {"wz_money", "实洋", true, 2, 22, A::Right},
                      {"remark", "备注", false, -1, 30}};
         k.editButtonText = QStringLiteral("编辑图书");
         k.dialogShowsList = true;
@@ -134,7 +134,7 @@ const DocumentKind& reshowKind() {
                      {"wz_num", "数量", true, -1, 16, A::Right},
                      {"my_money", "码洋", false, 2, 22, A::Right},
                      {"rate", "折扣(%)", true, -1, 16, A::Right},
-                     {"wz_money", "实洋", false, 2, 22, A::Right},
+                     {"wz_money", "实洋", true, 2, 22, A::Right},
                      {"remark", "备注", false, -1, 30}};
         k.lineDialog = false;
         k.links = {{"seek_cxBitBtn", "查找单据", "reshow_cxmenu"}, {"kc_nameBitBtn", "库存数量", "kc_namemenu"}};

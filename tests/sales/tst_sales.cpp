@@ -93,6 +93,18 @@ private slots:
         QCOMPARE(db().number("SELECT rate FROM show_all WHERE wz_code = 'A-00002'"), 100.0);
         QCOMPARE(db().number("SELECT wz_money FROM show_all WHERE wz_code = 'A-00002'"), 0.0);
         QCOMPARE(db().scalar("SELECT type1 FROM show_name").toString(), QString("销售"));
+        QVERIFY(!w.editable());
+        // 实洋算折扣 in the grid: a typed net amount gives the discount to four decimals.
+        w.appendBitBtnClick();
+        fillHeader(w);
+        child<QLineEdit>(w, "txm_codeEdit")->setText("A-00001");
+        QVERIFY(w.lines()->setData(w.lines()->index(0, w.lines()->columnOf("wz_price")), "25", Qt::EditRole));
+        setQuantity(w, 0, "3");
+        child<QComboBox>(w, "cacu_typeBox")->setCurrentText("实洋算折扣");
+        QVERIFY(w.lines()->setData(w.lines()->index(0, w.lines()->columnOf("wz_money")), "50", Qt::EditRole));
+        QCOMPARE(w.lines()->at(0).values.value("rate").toDouble(), 66.6667);
+        QCOMPARE(w.lines()->at(0).values.value("wz_money").toDouble(), 50.0);
+        QCOMPARE(w.lines()->at(0).values.value("all_money").toDouble(), 75.0);
         QCOMPARE(db().scalar("SELECT count(*) FROM show_all WHERE type1 = '销售'").toInt(), 2);
         QVERIFY(!w.editable());
     }
