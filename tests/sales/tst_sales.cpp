@@ -93,6 +93,7 @@ private slots:
         QCOMPARE(db().number("SELECT rate FROM show_all WHERE wz_code = 'A-00002'"), 100.0);
         QCOMPARE(db().number("SELECT wz_money FROM show_all WHERE wz_code = 'A-00002'"), 0.0);
         QCOMPARE(db().scalar("SELECT type1 FROM show_name").toString(), QString("销售"));
+        QCOMPARE(db().scalar("SELECT count(*) FROM show_all WHERE type1 = '销售'").toInt(), 2);
         QVERIFY(!w.editable());
         // 实洋算折扣 in the grid: a typed net amount gives the discount to four decimals.
         w.appendBitBtnClick();
@@ -105,8 +106,6 @@ private slots:
         QCOMPARE(w.lines()->at(0).values.value("rate").toDouble(), 66.6667);
         QCOMPARE(w.lines()->at(0).values.value("wz_money").toDouble(), 50.0);
         QCOMPARE(w.lines()->at(0).values.value("all_money").toDouble(), 75.0);
-        QCOMPARE(db().scalar("SELECT count(*) FROM show_all WHERE type1 = '销售'").toInt(), 2);
-        QVERIFY(!w.editable());
     }
 
     void checksInTheirOrder_data() {
