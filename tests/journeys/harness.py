@@ -904,6 +904,10 @@ class Journey:
     def fill(self, role_name, acc_name, text, window=None):
         """Mouse and keyboard: clicks into the box, selects what is there and types the text."""
         self.click(role_name, acc_name, window)
+        obj = self.find(role_name, acc_name, window)
+        if has_state(obj, "read_only"):
+            self.screenshot("read-only")
+            self.fail("%s is read-only; the text '%s' cannot be typed" % (describe(obj), text))
         self.press("ctrl+a")
         self.write(text)
         self.expect_value(role_name, acc_name, text, window)
@@ -942,28 +946,37 @@ class Journey:
             self.fail("%s is %s, expected %s" % (describe(obj), "enabled" if not enabled else "disabled",
                                                   "enabled" if enabled else "disabled"))
 
-    def expect_message(self, text, button=None, key=None, timeout=DEFAULT_TIMEOUT):
+    def expect_question(self, caption, button=None, key=None, timeout=DEFAULT_TIMEOUT):
+        """Waits for a message box with the caption (whatever its text), answers it, returns its text."""
+        return self.expect_message("", button, key, timeout, caption=caption)
+
+    def expect_message(self, text, button=None, key=None, timeout=DEFAULT_TIMEOUT, caption=None):
         """Waits for a message box containing text, then answers it with button (a click) or key."""
         deadline = time.time() + timeout
         box = None
+        what = "'%s'" % text if text else "with the caption '%s'" % caption
         while box is None:
-            self.check_alive("waiting for the message '%s'" % text)
+            self.check_alive("waiting for the message %s" % what)
             for w in self.windows():
                 if self.is_message_box(w):
                     shown = self.message_text(w)
-                    if text in shown:
+                    if text in shown and (caption is None or name(w) == caption):
                         box = w
                         break
                     self.screenshot("other-message")
-                    self.fail("expected the message '%s', the program showed '%s'" % (text, shown))
+                    self.fail("expected the message %s, the program showed '%s' captioned '%s'" % (
+                        what, shown, name(w)))
             if box is None:
                 if time.time() > deadline:
                     self.screenshot("message-missing")
-                    self.fail("the message '%s' did not appear within %.0f s; showing: %s" % (
-                        text, timeout, [name(w) for w in self.windows()]))
+                    showing = [name(w) for w in self.windows()]
+                    closed = (" (the window '%s' closed without asking)" % self.window
+                              if self.window and self.window not in showing else "")
+                    self.fail("the message %s did not appear within %.0f s%s; showing: %s" % (
+                        what, timeout, closed, showing))
                 time.sleep(POLL)
         time.sleep(SETTLE)
-        self.screenshot("message-" + text[:20])
+        self.screenshot("message-" + (text or caption)[:20])
         shown = self.message_text(box)
         if key:
             self.press(key)
@@ -990,6 +1003,7 @@ class Journey:
             time.sleep(POLL)
         self.last_message = shown
         self.messages.append((shown, self.step_no))
+        return shown
 
     def expect_running(self, seconds=1.5):
         end = time.time() + seconds
