@@ -1,0 +1,211 @@
+// The document store for every kind: descriptions that match the schema, saving rules per kind, and
+// two clients saving at the same moment.
+#include "db.h"
+#include "document.h"
+#include "errors.h"
+#include "documentscript.h"
+#include "inkind.h"
+#include "saleskinds.h"
+#include "schema.h"
+#include "testdb.h"
+#include "windowfixture.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+#include <atomic>
+#include <thread>
+
+using namespace kolva;
+
+namespace {
+DocLine line(const DocumentKind& k, const QString& goods, double num, double price = 10) {
+    DocLine l;
+    l.values = {{"wz_code", goods}, {"wz_num", num}, {"wz_price", price}, {k.discountColumn, 100.0}, {"wz_name", goods}};
+    return l;
+}
+
+QVariantMap header(const DocumentKind& k, const QString& number) {
+    QVariantMap h{{"code", number},          {"date1", QDate(2026, 12, 14)}, {"input_date", QDate(2026, 12, 14)},
+                  {"name1", "李建国"},        {"input_name", "超级用户"},     {"store", "总仓"},
+                  {"department", "采购部"},   {"explain", ""}};
+    h.insert(k.partyColumn, "C00001");
+    return h;
+}
+
+// Balances as the documents say they should be: stock-ins in, sales out.
+QMap<QString, double> rebuilt(Db& db) {
+    QMap<QString, double> out;
+    QSqlQuery q = db.exec("SELECT wz_code, sum(wz_num) FROM in_all GROUP BY wz_code");
+    while (q.next())
+        out[q.value(0).toString()] += q.value(1).toDouble();
+    q = db.exec("SELECT wz_code, sum(wz_num) FROM show_all GROUP BY wz_code");
+    while (q.next())
+        out[q.value(0).toString()] -= q.value(1).toDouble();
+    return out;
+}
+QMap<QString, double> balances(Db& db) {
+    QMap<QString, double> out;
+    QSqlQuery q = db.exec("SELECT code1, num FROM kc_name_all WHERE store = '总仓'");
+    while (q.next())
+        out[q.value(0).toString()] = q.value(1).toDouble();
+    return out;
+}
+} // namespace
+
+class TestPosting : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::TestDb> t;
+    Db& db() { return t->db(); }
+
+private slots:
+    void initTestCase_data() { test::addEngines(); }
+    void initTestCase() {
+        purchasing::registerKinds();
+        sales::registerKinds();
+    }
+    void init() {
+        QFETCH_GLOBAL(QString, engine);
+        t = std::make_unique<test::TestDb>(engine);
+        t->createSchema();
+        test::seedBasicLists(db());
+    }
+    void cleanup() { t.reset(); }
+
+    // Every column a description names exists in the schema.
+    void descriptionsMatchTheSchema() {
+        for (const QString& word : documentKindWords()) {
+            const DocumentKind& k = *documentKind(word);
+            const schema::Table* header = schema::table(k.headerTable);
+            const schema::Table* lines = schema::table(k.lineTable);
+            const schema::Table* templ = schema::table(k.templ);
+            QVERIFY2(header && lines && templ, qPrintable(word));
+            auto has = [&](const schema::Table* table, const QString& column, const char* what) {
+                QVERIFY2(table->column(column), qPrintable(QStringLiteral("%1: %2 %3.%4").arg(word, what, table->name, column)));
+            };
+            for (const QString& c : k.headerColumns)
+                has(header, c, "header");
+            for (const QString& c : k.lineColumns + k.loadColumns)
+                has(lines, c, "line");
+            for (const LineColumn& c : k.columns)
+                QVERIFY2(templ->column(c.key) || lines->column(c.key), qPrintable(word + ": grid " + c.key));
+            for (const QString& c : k.csvColumns)
+                QVERIFY2(templ->column(c) || lines->column(c), qPrintable(word + ": csv " + c));
+            for (const HeaderField& f : k.header)
+                has(header, f.column, "field");
+            for (const SaveCheck& c : k.checks)
+                if (c.test == SaveCheck::Test::Required)
+                    has(header, c.column, "check");
+            for (const DocumentKind::PrintField& f : k.printInfo)
+                if (!f.key.contains(QLatin1String("party")) && f.key != QLatin1String("input_name"))
+                    has(header, f.key, "print");
+            if (!k.orderImport.headerTable.isEmpty()) {
+                has(schema::table(k.orderImport.headerTable), k.orderImport.partyColumn, "order");
+                for (const QString& c : k.orderImport.lineColumns)
+                    has(schema::table(k.orderImport.lineTable), c, "order line");
+            }
+            for (const PrintLayout& l : k.layouts)
+                for (const QString& c : l.columns)
+                    QVERIFY2(k.column(c), qPrintable(word + ": printed " + c));
+        }
+    }
+
+    void savingPerKind_data() {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<double>("factor");
+        QTest::addColumn<bool>("replaces");
+        QTest::newRow("stock-in") << "in" << 1.0 << false;
+        QTest::newRow("sale") << "show" << -1.0 << false;
+        QTest::newRow("sales order") << "reshow" << 0.0 << true;
+    }
+    void savingPerKind() {
+        QFETCH(QString, word);
+        QFETCH(double, factor);
+        QFETCH(bool, replaces);
+        const DocumentKind& k = *documentKind(word);
+        db().exec("INSERT INTO kc_name_all (code1, store, num) VALUES ('A-00001', '总仓', 10)");
+        DocumentStore s(db(), k);
+        // A line of quantity 0 is not stored and moves nothing.
+        QCOMPARE(s.save(header(k, "XS-2612140001"), {line(k, "A-00001", 4), line(k, "A-00002", 0)}), QStringList());
+        QCOMPARE(db().scalar(QStringLiteral("SELECT count(*) FROM %1").arg(k.lineTable)).toInt(), 1);
+        QCOMPARE(db().number("SELECT num FROM kc_name_all WHERE code1 = 'A-00001'"), 10 + factor * 4);
+        QCOMPARE(db().scalar("SELECT count(*) FROM kc_name_all WHERE code1 = 'A-00002'").toInt(), 0);
+        // The same number again: refused, or the order replaced.
+        const QStringList again = s.save(header(k, "XS-2612140001"), {line(k, "A-00001", 1)});
+        QCOMPARE(again, replaces ? QStringList() : QStringList{k.duplicateMessage});
+        QCOMPARE(db().scalar(QStringLiteral("SELECT count(*) FROM %1").arg(k.headerTable)).toInt(), 1);
+        QCOMPARE(db().number(QStringLiteral("SELECT sum(wz_num) FROM %1").arg(k.lineTable)), replaces ? 1.0 : 4.0);
+        QCOMPARE(db().number("SELECT num FROM kc_name_all WHERE code1 = 'A-00001'"), 10 + factor * 4);
+
+        // A failure in the middle of a save leaves nothing behind.
+        if (db().isPostgres()) {
+            db().exec("CREATE FUNCTION refuse_line() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'refused'; END $$ LANGUAGE plpgsql");
+            db().exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON %1 FOR EACH ROW EXECUTE FUNCTION refuse_line()").arg(k.lineTable));
+        } else {
+            db().exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, 'refused'); END").arg(k.lineTable));
+        }
+        QVERIFY_THROWS_EXCEPTION(DbError, s.save(header(k, "XS-2612140002"), {line(k, "A-00001", 2)}));
+        QCOMPARE(db().scalar(QStringLiteral("SELECT count(*) FROM %1").arg(k.headerTable)).toInt(), 1);
+        QCOMPARE(db().number("SELECT num FROM kc_name_all WHERE code1 = 'A-00001'"), 10 + factor * 4);
+    }
+
+    // Two clients save the same new number at once: one document, one refusal.
+    void sameNumberAtOnce() {
+        if (!db().isPostgres())
+            QSKIP("SQLite lets one writer at a time in; the race needs a server");
+        const DocumentKind& k = showKind();
+        db().exec("INSERT INTO kc_name_all (code1, store, num) VALUES ('A-00001', '总仓', 10), ('A-00002', '总仓', 10)");
+        std::unique_ptr<Db> a = t->connect();
+        DocumentStore first(*a, k);
+        Db::Transaction held(*a); // the first client is in the middle of its save
+        QCOMPARE(first.save(header(k, "MS-2612140001"), {line(k, "A-00001", 1)}), QStringList());
+        QStringList secondSaid;
+        std::atomic<bool> done = false;
+        std::thread second([&] {
+            Db b(t->params());
+            DocumentStore s(b, k);
+            secondSaid = s.save(header(k, "MS-2612140001"), {line(k, "A-00002", 1)});
+            done = true;
+        });
+        QTest::qWait(400);
+        QVERIFY(!done); // it waits for the first
+        held.commit();
+        second.join();
+        QCOMPARE(secondSaid, QStringList{k.duplicateMessage});
+        QCOMPARE(db().scalar("SELECT count(*) FROM show_name").toInt(), 1);
+        QCOMPARE(db().scalar("SELECT wz_code FROM show_all").toString(), QString("A-00001"));
+    }
+
+    // The last copy sold by two clients at once: one sale, one refusal, the balance never below 0.
+    void lastCopyAtOnce() {
+        if (!db().isPostgres())
+            QSKIP("SQLite lets one writer at a time in; the race needs a server");
+        const DocumentKind& k = showKind();
+        DocumentStore in(db(), inKind());
+        QCOMPARE(in.save(header(inKind(), "CG-2612140001"), {line(inKind(), "A-00001", 1)}), QStringList());
+        std::unique_ptr<Db> a = t->connect();
+        DocumentStore first(*a, k);
+        Db::Transaction held(*a);
+        QCOMPARE(first.save(header(k, "MS-2612140001"), {line(k, "A-00001", 1)}), QStringList());
+        QStringList secondSaid;
+        std::atomic<bool> done = false;
+        std::thread second([&] {
+            Db b(t->params());
+            DocumentStore s(b, k);
+            secondSaid = s.save(header(k, "MS-2612140002"), {line(k, "A-00001", 1)});
+            done = true;
+        });
+        QTest::qWait(400);
+        QVERIFY(!done); // the balance row is locked by the first sale
+        held.commit();
+        second.join();
+        QCOMPARE(secondSaid, QStringList{"代码A-00001数量超出库存,不能存盘"});
+        QCOMPARE(db().scalar("SELECT count(*) FROM show_name").toInt(), 1);
+        QCOMPARE(balances(db()), rebuilt(db()));
+        QCOMPARE(db().number("SELECT num FROM kc_name_all WHERE code1 = 'A-00001'"), 0.0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPosting)
+#include "tst_posting.moc"
