@@ -27,6 +27,8 @@
 #include <memory>
 #include <optional>
 
+#include <unistd.h>
+
 using namespace kolva;
 
 namespace {
@@ -208,13 +210,17 @@ int cmdDemoData(const QStringList& args) {
         return usage();
     auto db = openDatabase(true);
     upgrade::run(*db);
-    fillDemoData(*db, sizes, [](int done, int total) {
-        if (done % 50 == 0 || done == total)
-            std::fprintf(stderr, "\rstock-in documents: %d/%d", done, total);
-        if (done == total)
-            std::fprintf(stderr, "\n");
+    // Progress only where someone watches it.
+    const bool terminal = isatty(fileno(stderr));
+    fillDemoData(*db, sizes, [terminal](int done, int total) {
+        if (terminal && (done % 50 == 0 || done == total))
+            std::fprintf(stderr, "\rdocuments: %d/%d%s", done, total, done == total ? "\n" : "");
     });
-    out(QStringLiteral("demo data written: %1 books, %2 stock-in documents").arg(sizes.books).arg(sizes.days * sizes.documentsPerDay));
+    out(QStringLiteral("demo data written: %1 books, %2 stock-in documents, %3 sales documents, %4 sales orders")
+            .arg(sizes.books)
+            .arg(db->scalar(QStringLiteral("SELECT count(*) FROM in_name")).toInt())
+            .arg(db->scalar(QStringLiteral("SELECT count(*) FROM show_name")).toInt())
+            .arg(db->scalar(QStringLiteral("SELECT count(*) FROM reshow_name")).toInt()));
     return 0;
 }
 
@@ -305,8 +311,15 @@ int main(int argc, char** argv) {
     const auto it = commands.find(command);
     if (it == commands.end())
         return usage();
+    // 0 done; 1 refused by a check; 2 wrong usage; 3 database or file failure (nothing stored).
     try {
         return it->second(args);
+    } catch (const DbError& e) {
+        err(e.text());
+        return 3;
+    } catch (const FileError& e) {
+        err(e.text());
+        return 3;
     } catch (const Error& e) {
         err(e.text());
         return 1;

@@ -4,6 +4,7 @@
 #include "errors.h"
 #include "grobals.h"
 #include "inkind.h"
+#include "saleskinds.h"
 #include "pinyin.h"
 
 #include <QDate>
@@ -81,6 +82,7 @@ void fillDemoData(Db& db, const DemoSizes& sizes, const std::function<void(int, 
     QRandomGenerator rng(20261214);
     const QStringList stores{QStringLiteral("总仓"), QStringLiteral("门市仓"), QStringLiteral("二号库")};
     QStringList buyers;
+    QList<QPair<QString, QString>> sellers; // name, department
     {
         Db::Transaction tx(db);
         for (const char* u : {"本", "册", "套", "盒"})
@@ -114,6 +116,8 @@ void fillDemoData(Db& db, const DemoSizes& sizes, const std::function<void(int, 
             const QString dept = departments[i % departments.size()];
             if (dept == QStringLiteral("采购部"))
                 buyers << name;
+            if (dept == QStringLiteral("门市部") || dept == QStringLiteral("批发部"))
+                sellers.append({name, dept});
             exec(db, "INSERT INTO name (code, name, sex, department, duty, tel, empowers) VALUES (?, ?, ?, ?, ?, ?, ?)",
                  {QStringLiteral("%1").arg(i + 1, 3, 10, QChar('0')), name, i % 2 ? QStringLiteral("女") : QStringLiteral("男"),
                   dept, i < 5 ? QStringLiteral("主管") : QStringLiteral("职员"),
@@ -158,6 +162,9 @@ void fillDemoData(Db& db, const DemoSizes& sizes, const std::function<void(int, 
     }
     if (buyers.isEmpty())
         buyers << QStringLiteral("李建国");
+    if (sellers.isEmpty())
+        sellers << QPair<QString, QString>{QStringLiteral("周敏"), QStringLiteral("门市部")};
+    exec(db, "INSERT INTO base (jh_status) VALUES ('未交货'), ('已交货'), ('已完成')");
 
     // Stock-in documents over the past days, through the document service.
     QStringList goods;
@@ -170,14 +177,20 @@ void fillDemoData(Db& db, const DemoSizes& sizes, const std::function<void(int, 
         }
     }
     DocumentStore store(db, inKind());
+    DocumentStore sales(db, showKind());
+    DocumentStore orders(db, reshowKind());
+    // What the documents so far left in each warehouse, so that every sale is covered.
+    QHash<QString, QHash<QString, double>> onHand; // store -> goods -> quantity
     const QDate today = QDate::currentDate();
-    const int total = sizes.days * sizes.documentsPerDay;
+    const int total = sizes.days * sizes.documentsPerDay * 2;
     int done = 0;
+    const int customers = int(std::size(kCustomers));
     for (int d = sizes.days; d >= 1; --d) {
         const QDate day = today.addDays(-d);
         for (int k = 1; k <= sizes.documentsPerDay; ++k) {
             const QString number = QStringLiteral("CG-") + day.toString(QStringLiteral("yyMMdd")) +
                                    QStringLiteral("%1").arg(k, 4, 10, QChar('0'));
+            const QString storeName = stores[rng.bounded(10) < 7 ? 0 : int(rng.bounded(3))];
             QList<DocLine> lines;
             QSet<QString> used;
             const int n = 3 + int(rng.bounded(std::max(1, sizes.maxLines - 2)));
@@ -200,7 +213,7 @@ void fillDemoData(Db& db, const DemoSizes& sizes, const std::function<void(int, 
                                      {QStringLiteral("input_date"), day},
                                      {QStringLiteral("name1"), buyers[rng.bounded(int(buyers.size()))]},
                                      {QStringLiteral("input_name"), QStringLiteral("超级用户")},
-                                     {QStringLiteral("store"), stores[rng.bounded(10) < 7 ? 0 : int(rng.bounded(3))]},
+                                     {QStringLiteral("store"), storeName},
                                      {QStringLiteral("gfdm"), QStringLiteral("C%1").arg(1 + rng.bounded(int(std::size(kPublishers))), 5, 10, QChar('0'))},
                                      {QStringLiteral("explain"), QString()},
                                      {QStringLiteral("department"), QStringLiteral("采购部")},
@@ -208,8 +221,79 @@ void fillDemoData(Db& db, const DemoSizes& sizes, const std::function<void(int, 
             const QStringList refused = store.save(header, lines);
             if (!refused.isEmpty())
                 throw Error(refused.join(QLatin1Char(' ')));
+            for (const DocLine& l : lines)
+                onHand[storeName][l.goods()] += l.num();
             if (progress)
                 progress(++done, total);
+        }
+        // Sales of the day out of what is on hand, at the books' selling prices.
+        for (int k = 1; k <= sizes.documentsPerDay; ++k) {
+            const QString storeName = stores[rng.bounded(10) < 7 ? 0 : int(rng.bounded(3))];
+            QHash<QString, double>& shelf = onHand[storeName];
+            const QStringList stocked = shelf.keys();
+            const auto& [seller, department] = sellers[rng.bounded(int(sellers.size()))];
+            const QString prefix = department == QStringLiteral("门市部") ? QStringLiteral("MS-") : QStringLiteral("PF-");
+            const QString number = prefix + day.toString(QStringLiteral("yyMMdd")) + QStringLiteral("%1").arg(k, 4, 10, QChar('0'));
+            QList<DocLine> lines;
+            QSet<QString> used;
+            for (int i = 0, n = 1 + int(rng.bounded(6)); i < n && !stocked.isEmpty(); ++i) {
+                const QString g = stocked[rng.bounded(int(stocked.size()))];
+                if (used.contains(g) || shelf.value(g) < 1)
+                    continue;
+                used.insert(g);
+                DocLine l;
+                l.values = {{QStringLiteral("code"), number}, {QStringLiteral("wz_code"), g},
+                            {QStringLiteral("wz_num"), std::min(shelf.value(g), double(1 + rng.bounded(5)))}};
+                sales.fillFromGoods(l, QStringLiteral("定价转入"));
+                lines << l;
+            }
+            if (!lines.isEmpty()) {
+                const QVariantMap header{{QStringLiteral("code"), number},
+                                         {QStringLiteral("date1"), day},
+                                         {QStringLiteral("input_date"), day},
+                                         {QStringLiteral("name1"), seller},
+                                         {QStringLiteral("input_name"), QStringLiteral("超级用户")},
+                                         {QStringLiteral("store"), storeName},
+                                         {QStringLiteral("xfdm"), QStringLiteral("C%1").arg(1 + rng.bounded(customers), 5, 10, QChar('0'))},
+                                         {QStringLiteral("department"), department},
+                                         {QStringLiteral("sfk"), QStringLiteral("现金")}};
+                const QStringList refused = sales.save(header, lines);
+                if (!refused.isEmpty())
+                    throw Error(refused.join(QLatin1Char(' ')));
+                for (const DocLine& l : lines)
+                    shelf[l.goods()] -= l.num();
+            }
+            if (progress)
+                progress(++done, total);
+        }
+        // Now and then a customer orders books for later delivery.
+        if (d % 7 == 0 && !goods.isEmpty()) {
+            const QString number = QStringLiteral("DD-") + day.toString(QStringLiteral("yyMMdd")) + QStringLiteral("0001");
+            QList<DocLine> lines;
+            QSet<QString> used;
+            for (int i = 0; i < 4; ++i) {
+                const QString g = goods[rng.bounded(int(goods.size()))];
+                if (used.contains(g))
+                    continue;
+                used.insert(g);
+                DocLine l;
+                l.values = {{QStringLiteral("code"), number}, {QStringLiteral("wz_code"), g},
+                            {QStringLiteral("wz_num"), double(10 + rng.bounded(40))}};
+                orders.fillFromGoods(l, QStringLiteral("定价转入"));
+                lines << l;
+            }
+            const QVariantMap header{{QStringLiteral("code"), number},
+                                     {QStringLiteral("date1"), day},
+                                     {QStringLiteral("input_date"), day},
+                                     {QStringLiteral("name1"), sellers.first().first},
+                                     {QStringLiteral("input_name"), QStringLiteral("超级用户")},
+                                     {QStringLiteral("xfdm"), QStringLiteral("C%1").arg(1 + rng.bounded(customers), 5, 10, QChar('0'))},
+                                     {QStringLiteral("department"), sellers.first().second},
+                                     {QStringLiteral("jh_date"), day.addDays(14)},
+                                     {QStringLiteral("status"), d > 30 ? QStringLiteral("已交货") : QStringLiteral("未交货")}};
+            const QStringList refused = orders.save(header, lines);
+            if (!refused.isEmpty())
+                throw Error(refused.join(QLatin1Char(' ')));
         }
     }
 }
