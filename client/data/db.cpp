@@ -1,4 +1,6 @@
 #include "db.h"
+
+#include <QSqlRecord>
 #include "errors.h"
 
 #include <QAtomicInt>
@@ -82,6 +84,7 @@ Db::Db(const DbParams& params) : params_(params) {
 }
 
 Db::~Db() {
+    prepared_.clear(); // before the connection goes
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
         if (db.isOpen()) {
@@ -132,6 +135,48 @@ void Db::Statement::exec(const QVariantList& params) {
         query_.bindValue(i, params[i]);
     if (!query_.exec())
         throw statementError(query_.lastError(), sql_);
+}
+
+QSqlQuery& Db::preparedFor(const QString& sql) {
+    auto it = prepared_.find(sql);
+    if (it == prepared_.end()) {
+        if (prepared_.size() >= 64) // a bounded cache: texts built per row count stay few
+            prepared_.clear();
+        QSqlQuery q(handle());
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            throw statementError(q.lastError(), sql);
+        it = prepared_.insert(sql, q);
+    }
+    return it.value();
+}
+
+void Db::write(const QString& sql, const QVariantList& params) {
+    QSqlQuery& q = preparedFor(sql);
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, params[i]);
+    if (!q.exec())
+        throw statementError(q.lastError(), sql);
+    q.finish();
+}
+
+QList<QVariantList> Db::rows(const QString& sql, const QVariantList& params) {
+    QSqlQuery& q = preparedFor(sql);
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, params[i]);
+    if (!q.exec())
+        throw statementError(q.lastError(), sql);
+    QList<QVariantList> out;
+    const int n = q.record().count();
+    while (q.next()) {
+        QVariantList row;
+        row.reserve(n);
+        for (int c = 0; c < n; ++c)
+            row << q.value(c);
+        out << row;
+    }
+    q.finish();
+    return out;
 }
 
 QVariant Db::scalar(const QString& sql, const QVariantList& params) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -42,6 +43,11 @@ public:
     // As exec, but rows are fetched while they are walked (big results): no other statement may run on
     // this connection until the walk is done (PostgreSQL would drop the rest of the rows).
     QSqlQuery stream(const QString& sql, const QVariantList& params = {});
+    // A statement that returns no rows (insert, update, upsert), prepared once per connection and text and
+    // reused: what a save repeats for every document. Throws DbError.
+    void write(const QString& sql, const QVariantList& params);
+    // The same for a query a save repeats: every row read at once, as lists of column values.
+    QList<QVariantList> rows(const QString& sql, const QVariantList& params);
     // First column of the first row, or an invalid QVariant when there is no row.
     QVariant scalar(const QString& sql, const QVariantList& params = {});
     // A numeric aggregate; NULL (no rows) gives 0.
@@ -97,6 +103,8 @@ private:
 
     DbParams params_;
     QString connectionName_;
+    QHash<QString, QSqlQuery> prepared_; // write() and rows(): statements by text
+    QSqlQuery& preparedFor(const QString& sql);
     int depth_ = 0;
     std::set<int> tempNumbers_;
 };

@@ -104,7 +104,7 @@ QStringList DocumentStore::dayList(const QDate& day) {
 }
 
 bool DocumentStore::exists(const QString& number) {
-    return db_.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE code = ?").arg(kind_.headerTable), {number}).isValid();
+    return !db_.rows(QStringLiteral("SELECT 1 FROM %1 WHERE code = ?").arg(kind_.headerTable), {number}).isEmpty();
 }
 
 DocumentStore::Loaded DocumentStore::load(const QString& number) {
@@ -280,13 +280,13 @@ QString DocumentStore::uncovered(const QList<DocLine>& lines, const QString& sto
         QVariantList params{store};
         for (const QString& g : part)
             params << g;
-        QSqlQuery q = db_.exec(QStringLiteral("SELECT code1, num FROM kc_name_all WHERE store = ? AND code1 IN (%1) "
-                                              "ORDER BY code1%2")
-                                   .arg(marks(part.size()), db_.isPostgres() ? QStringLiteral(" FOR UPDATE") : QString()),
-                               params);
-        while (q.next()) {
-            auto& b = balance[q.value(0).toString()];
-            b.first += num(q.value(1));
+        const auto rows = db_.rows(QStringLiteral("SELECT code1, num FROM kc_name_all WHERE store = ? AND code1 IN (%1) "
+                                                  "ORDER BY code1%2")
+                                       .arg(marks(part.size()), db_.isPostgres() ? QStringLiteral(" FOR UPDATE") : QString()),
+                                   params);
+        for (const QVariantList& row : rows) {
+            auto& b = balance[row.value(0).toString()];
+            b.first += num(row.value(1));
             b.second += 1;
         }
     }
@@ -346,12 +346,12 @@ QStringList DocumentStore::save(QVariantMap header, QList<DocLine> lines) {
         QVariantList hv;
         for (const QString& c : kind_.headerColumns)
             hv << header.value(c);
-        db_.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                     .arg(kind_.headerTable, kind_.headerColumns.join(QStringLiteral(", ")), marks(kind_.headerColumns.size())),
-                 hv);
-        Db::Statement insertLine(db_, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                          .arg(kind_.lineTable, kind_.lineColumns.join(QStringLiteral(", ")),
-                                               marks(kind_.lineColumns.size())));
+        db_.write(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(kind_.headerTable, kind_.headerColumns.join(QStringLiteral(", ")), marks(kind_.headerColumns.size())),
+                  hv);
+        const QString insertLine = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                       .arg(kind_.lineTable, kind_.lineColumns.join(QStringLiteral(", ")),
+                                            marks(kind_.lineColumns.size()));
         for (const DocLine& l : stored) {
             QVariantList lv;
             for (const QString& c : kind_.lineColumns) {
@@ -363,7 +363,7 @@ QStringList DocumentStore::save(QVariantMap header, QList<DocLine> lines) {
                 else
                     lv << l.values.value(c);
             }
-            insertLine.exec(lv);
+            db_.write(insertLine, lv);
         }
         post(header, stored);
         tx.commit();

@@ -172,6 +172,7 @@ private:
                 const QString& table);
     // Runs a statement under the error convention; false when it failed.
     void applyMovement(const QString& linesSql, const QVariantList& params);
+    static QString movementSql(const QString& linesSql);
     void aggregate(const QString& fn, const QString& t, const QString& col, QString& out);
     bool run(const QString& sql, const QVariantList& params, const QString& table, const QString& firstText = {});
     void fail(const QString& firstText, const QString& table);

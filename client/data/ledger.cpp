@@ -12,8 +12,8 @@ namespace kolva {
 // linesSql yields (wz_code, store, delta). One upsert per call: balances change by delta, never by a
 // value read earlier, so concurrent saves of several clients cannot lose a change. A balance row is
 // created only for goods known in wzdm, with their name, type and unit as they are now.
-void TgrobalsForm::applyMovement(const QString& linesSql, const QVariantList& params) {
-    const QString sql = QStringLiteral(
+QString TgrobalsForm::movementSql(const QString& linesSql) {
+    return QStringLiteral(
         "INSERT INTO kc_name_all (code1, wz_name, wz_type, wz_unit, store, num) "
         "SELECT g.wz_code, "
         "(SELECT w.name FROM wzdm w WHERE w.code = g.wz_code LIMIT 1), "
@@ -26,8 +26,11 @@ void TgrobalsForm::applyMovement(const QString& linesSql, const QVariantList& pa
         // Rows are changed in one order by every client, so two saves on the same books queue, never deadlock.
         "ORDER BY g.wz_code, g.store "
         "ON CONFLICT (code1, store) DO UPDATE SET num = COALESCE(kc_name_all.num, 0) + excluded.num")
-                            .arg(linesSql);
-    run(sql, params, QStringLiteral("kc_name_all"));
+        .arg(linesSql);
+}
+
+void TgrobalsForm::applyMovement(const QString& linesSql, const QVariantList& params) {
+    run(movementSql(linesSql), params, QStringLiteral("kc_name_all"));
 }
 
 void TgrobalsForm::applyDeltas(const QList<StockDelta>& deltas) {
@@ -40,7 +43,7 @@ void TgrobalsForm::applyDeltas(const QList<StockDelta>& deltas) {
                                    "CAST(? AS DOUBLE PRECISION) AS delta");
             params << d.goods << d.store << d.delta;
         }
-        applyMovement(rows.join(QStringLiteral(" UNION ALL ")), params);
+        db_.write(movementSql(rows.join(QStringLiteral(" UNION ALL "))), params);
     }
 }
 
