@@ -3,6 +3,7 @@
 #include "commands.h"
 #include "csv.h"
 #include "db.h"
+#include "delegates.h"
 #include "docheader.h"
 #include "docprint.h"
 #include "codelistboxes.h"
@@ -176,12 +177,11 @@ void DocumentWindow::build() {
     place(QStringLiteral("输入备注"), remarks_, 2);
     root->addLayout(headerGrid_);
 
-    grid_ = new QTableView(this);
+    grid_ = new ui::TabLeavingTable(this);
     grid_->setObjectName(QStringLiteral("DBGrid1"));
     grid_->setModel(lines_);
     grid_->setAlternatingRowColors(true);
     grid_->setAccessibleName(QStringLiteral("单据明细"));
-    grid_->setTabKeyNavigation(false); // Tab leaves the grid; arrows move inside it
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |

@@ -29,4 +29,16 @@ QString PasswordDelegate::displayText(const QVariant& value, const QLocale&) con
     return QString(value.toString().size(), QChar(0x25CF));
 }
 
+TabLeavingTable::TabLeavingTable(QWidget* parent) : QTableView(parent) { setTabKeyNavigation(false); }
+
+void TabLeavingTable::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    if (hint != QAbstractItemDelegate::EditNextItem && hint != QAbstractItemDelegate::EditPreviousItem) {
+        QTableView::closeEditor(editor, hint);
+        return;
+    }
+    // The delegate saw Tab in the editor: the value is committed; the focus leaves the grid.
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    focusNextPrevChild(hint == QAbstractItemDelegate::EditNextItem);
+}
+
 } // namespace kolva::ui

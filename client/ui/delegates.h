@@ -1,6 +1,7 @@
 #pragma once
 #include <QStringList>
 #include <QStyledItemDelegate>
+#include <QTableView>
 
 namespace kolva::ui {
 
@@ -22,6 +23,17 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override;
     QString displayText(const QVariant& value, const QLocale&) const override;
+};
+
+// A grid that Tab leaves: arrows move between cells, Tab and Shift+Tab go on to the next control of the
+// window, also from a cell being edited (the value typed is kept).
+class TabLeavingTable : public QTableView {
+    Q_OBJECT
+public:
+    explicit TabLeavingTable(QWidget* parent = nullptr);
+
+protected:
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 };
 
 } // namespace kolva::ui

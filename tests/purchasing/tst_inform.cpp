@@ -199,6 +199,26 @@ private slots:
         QCOMPARE(w.lines()->rowCount(), 2);
     }
 
+    void tabLeavesTheGrid() {
+        TinForm w;
+        fillHeader(w);
+        child<QLineEdit>(w, "txm_codeEdit")->setText("A-00001");
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTableView* grid = w.grid();
+        grid->setFocus();
+        grid->setCurrentIndex(w.lines()->index(0, w.lines()->columnOf("wz_num")));
+        QTest::keyClick(grid, Qt::Key_5); // typing opens the cell's editor
+        QWidget* editor = QApplication::focusWidget();
+        QVERIFY(editor && grid->isAncestorOf(editor));
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() && !grid->isAncestorOf(QApplication::focusWidget()) &&
+                QApplication::focusWidget() != grid);
+        QCOMPARE(w.lines()->at(0).num(), 5.0); // the typed value was kept
+        QCOMPARE(rec->texts(), QStringList());
+    }
+
     void nothingToStoreAndClosing() {
         TinForm w;
         fillHeader(w);
