@@ -310,7 +310,7 @@ void CodeListGridForm::done(int result) {
 // --- record windows
 
 CodeListRecordForm::CodeListRecordForm(const QString& windowClass, QWidget* parent)
-    : QDialog(parent), kind_(codeListKind(windowClass)), model_(Tdm1::instance().table(kind_.tableObject)) {
+    : ui::WorkWindow(parent), kind_(codeListKind(windowClass)), model_(Tdm1::instance().table(kind_.tableObject)) {
     setObjectName(windowClass.mid(1));
     resize(520, 460);
 
@@ -370,6 +370,10 @@ CodeListRecordForm::CodeListRecordForm(const QString& windowClass, QWidget* pare
         imefirstOnFocus(second_);
 
     FormActivate();
+}
+
+bool CodeListRecordForm::unsavedWork() const {
+    return adding_ && (!first_->text().trimmed().isEmpty() || !second_->text().trimmed().isEmpty());
 }
 
 void CodeListRecordForm::FormActivate() {

@@ -1,4 +1,5 @@
 #pragma once
+#include "windows.h"
 #include "codelistservice.h"
 
 #include <QDialog>
@@ -90,7 +91,7 @@ public:
 
 // A code list kept one row at a time in two boxes, with navigation buttons and a grid of every row.
 // The boxes are read-only until "增加".
-class CodeListRecordForm : public QDialog {
+class CodeListRecordForm : public ui::WorkWindow {
     Q_OBJECT
 public:
     const CodeListKind& kind() const { return kind_; }
@@ -111,6 +112,8 @@ public:
 
 protected:
     CodeListRecordForm(const QString& windowClass, QWidget* parent);
+    // A new row typed but not stored is not thrown away without a question.
+    bool unsavedWork() const override;
 
 private:
     void FormActivate();

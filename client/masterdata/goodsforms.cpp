@@ -520,9 +520,12 @@ void GoodsRecordForm::showCurrent() {
     if (delete_) delete_->setEnabled(entry_ && !used);
 }
 
+Record GoodsRecordForm::boxValues() const { return boxes_->record(); }
+
 void GoodsRecordForm::addBitBtnClick() {
     adding_ = true;
     showCurrent();
+    remember();
     updateLabels();
     boxes_->edit(QStringLiteral("code"))->setFocus();
 }
@@ -571,8 +574,8 @@ void GoodsRecordForm::findBitBtnClick() {
 }
 
 void GoodsRecordForm::quitBitBtnClick() {
-    // Only an operator who may save saves on the way out.
-    const bool stored = ok_->isEnabled() && okBitBtnClick();
+    // Only an operator who may save, and only what was changed, is saved on the way out.
+    const bool stored = ok_->isEnabled() && changed() && okBitBtnClick();
     if (addOnly_ && stored) return; // the add window has handed the code back and closed
     done(addOnly_ ? QDialog::Rejected : QDialog::Accepted);
 }

@@ -100,6 +100,7 @@ public:
 private:
     QStringList loadCodes() override;
     void showCurrent() override;
+    Record boxValues() const override;
     void addBitBtnClick();
     void printBitBtnClick();
     void findBitBtnClick();

@@ -270,6 +270,7 @@ void RecordWindow::reload(const QString& keepCode, int fallbackIndex) {
     const int keep = keepCode.isEmpty() ? -1 : int(codes.indexOf(keepCode));
     cursor_.reset(codes, keep >= 0 ? keep : fallbackIndex);
     showCurrent();
+    remember();
     updateLabels();
 }
 
@@ -309,6 +310,7 @@ void RecordWindow::navigate(bool moved) {
     if (moved || adding_ || storedCode_.isEmpty()) {
         adding_ = false;
         showCurrent();
+        remember();
     }
     updateLabels();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "windows.h"
 // Widget pieces shared by the goods, category, supplier, customer and pick windows.
 #include "goodsservice.h"
 #include "importresult.h"
@@ -98,10 +99,10 @@ private:
 
 // A window that shows one record at a time out of the codes of its table, with the navigation, delete,
 // export and import steps the record windows share.
-class RecordWindow : public QDialog {
+class RecordWindow : public ui::WorkWindow {
     Q_OBJECT
 public:
-    using QDialog::QDialog;
+    using ui::WorkWindow::WorkWindow;
     virtual void FormActivate() = 0;
 
 protected:
@@ -128,6 +129,12 @@ protected:
     void importChosen(const std::function<ImportResult(const QString&, const ImportProgress&)>& work,
                       const QString& doneMessage = {});
     bool isNew() const { return adding_ || storedCode_.isEmpty(); }
+    // What the boxes hold now; the record as shown is remembered, so that closing with changes asks
+    // first and leaving without changes asks nothing.
+    virtual Record boxValues() const { return {}; }
+    void remember() { shownValues_ = boxValues(); }
+    bool changed() const { return boxValues() != shownValues_; }
+    bool unsavedWork() const override { return changed(); }
 
     RecordCursor cursor_;
     bool adding_ = false;
@@ -136,6 +143,9 @@ protected:
     QLabel* allNum_ = nullptr;
     QLabel* nowNum_ = nullptr;
     QProgressBar* progress_ = nullptr;
+
+private:
+    Record shownValues_;
 };
 
 // A window that searches a table and shows its matches one at a time: the search box "findEdit" with

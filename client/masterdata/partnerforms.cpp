@@ -224,6 +224,8 @@ void PartnerRecordForm::showCurrent() {
     delete_->setEnabled(rights_.entry && !used);
 }
 
+Record PartnerRecordForm::boxValues() const { return boxes_->record(); }
+
 void PartnerRecordForm::addBitBtnClick() {
     adding_ = true;
     showCurrent();
@@ -233,6 +235,7 @@ void PartnerRecordForm::addBitBtnClick() {
         code = s.proposeCode(s.listCodes());
     });
     boxes_->edit(QStringLiteral("code"))->setText(code);
+    remember();
     updateLabels();
     boxes_->edit(QStringLiteral("unitname"))->setFocus();
 }

@@ -49,6 +49,7 @@ public:
 private:
     QStringList loadCodes() override;
     void showCurrent() override;
+    Record boxValues() const override;
     void addBitBtnClick();
     void findBitBtnClick();
     void quitBitBtnClick();

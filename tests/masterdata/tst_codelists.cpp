@@ -556,6 +556,23 @@ private slots:
         QVERIFY(!w.adding());
     }
 
+    // A new row typed but not stored is not dropped by Esc or the frame without a question.
+    void closingWithANewRow() {
+        TdepartmentForm w;
+        w.show();
+        w.reject(); // nothing typed: closes at once
+        QVERIFY(!w.isVisible());
+        QCOMPARE(said(), QStringList());
+        w.show();
+        click(w, "addBitBtn");
+        edit(w, "departmentEdit")->setText("批发部");
+        rec->confirmAnswers = {false};
+        w.reject();
+        QCOMPARE(said(), QStringList{"数据还没有存盘，确定要退出吗?"});
+        QVERIFY(w.isVisible());
+        QCOMPARE(edit(w, "departmentEdit")->text(), QString("批发部"));
+    }
+
     void recordNavigationAndDelete() {
         db().exec("INSERT INTO department (department, short) VALUES ('门市部', 'MS'), ('采购部', 'CG'), "
                   "('批发部', 'PF')");

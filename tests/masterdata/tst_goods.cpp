@@ -403,6 +403,24 @@ private slots:
         QCOMPARE(text(w, "wzdmEdit"), QString("B-3"));
     }
 
+    // 退出 saves only what was changed: unchanged, it asks nothing; changed, it asks and saves.
+    void quittingSavesOnlyChanges() {
+        book("B-1", "红楼梦");
+        {
+            TWzdmform w;
+            w.show();
+            click(w, "quitBitBtn");
+            QVERIFY(!w.isVisible());
+            QCOMPARE(said(), QStringList());
+        }
+        TWzdmform w;
+        w.show();
+        edit(w, "all_priceEdit")->setText("12");
+        click(w, "quitBitBtn");
+        QCOMPARE(said(), QStringList{"确定存盘么?"});
+        QCOMPARE(db().scalar("SELECT all_price FROM wzdm WHERE code = 'B-1'").toDouble(), 12.0);
+    }
+
     void navigationAndStoredBook() {
         book("B-1", "红楼梦", "32开");
         book("B-2", "西游记");
