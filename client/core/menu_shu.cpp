@@ -245,6 +245,7 @@ void Tmenu_shuForm::buildToolBar(QWidget* panel3) {
         b->setIcon(ui::glyphIcon(QString::fromUtf8(d.glyph), QColor(0x3f, 0x6f, 0x9f), 26));
         b->setIconSize(QSize(26, 26));
         b->setToolTip(QString::fromUtf8(d.hint));
+        b->setAccessibleName(QString::fromUtf8(d.hint)); // a picture only: the hint names it
         const QString item = c->item;
         connect(b, &QToolButton::clicked, this, [this, item] { runCommand(item); });
         buttons_.insert(name, b);
@@ -266,6 +267,8 @@ void Tmenu_shuForm::buildSections(QWidget* panel2) {
         b->installEventFilter(this);
         auto* label = new QLabel(QString::fromUtf8(s.label), panel2);
         label->setAlignment(Qt::AlignCenter);
+        b->setAccessibleName(label->text()); // the caption under the picture names it
+        b->setToolTip(label->text());
         col->addWidget(b, 0, Qt::AlignHCenter);
         col->addWidget(label);
         col->addSpacing(10);

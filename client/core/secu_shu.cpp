@@ -25,7 +25,7 @@
 
 namespace kolva {
 
-Tsecu_shuForm::Tsecu_shuForm(QWidget* parent) : QWidget(parent, Qt::Window) {
+Tsecu_shuForm::Tsecu_shuForm(QWidget* parent) : QDialog(parent, Qt::Window) {
     setObjectName(QStringLiteral("secu_shuForm"));
     setWindowTitle(QStringLiteral("用户注册"));
 
@@ -98,7 +98,7 @@ bool Tsecu_shuForm::event(QEvent* e) {
             if (firstActivation_)
                 FormActivate();
         });
-    return QWidget::event(e);
+    return QDialog::event(e);
 }
 
 void Tsecu_shuForm::FormActivate() {
@@ -220,7 +220,7 @@ void Tsecu_shuForm::yesBitBtnClick() {
 }
 
 void Tsecu_shuForm::closeEvent(QCloseEvent* e) {
-    QWidget::closeEvent(e);
+    QWidget::closeEvent(e); // not QDialog's, which would turn closing into reject()
     emit finished();
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-#include <QWidget>
+#include <QDialog>
 
 class QComboBox;
 class QLineEdit;
@@ -9,8 +9,9 @@ namespace kolva {
 
 class Tmenu_shuForm;
 
-// The log-on window: the first window and the program's main window.
-class Tsecu_shuForm : public QWidget {
+// The log-on window: the first window and the program's main window. A dialog, so that screen readers
+// announce it as a window; Esc does not close it (only its frame's close button ends the program).
+class Tsecu_shuForm : public QDialog {
     Q_OBJECT
 public:
     explicit Tsecu_shuForm(QWidget* parent = nullptr);
@@ -28,6 +29,7 @@ signals:
 protected:
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void reject() override {}
 
 private:
     void FormActivate();

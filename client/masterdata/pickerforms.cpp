@@ -54,20 +54,27 @@ PartnerPickForm::PartnerPickForm(const PartnerKind& kind, QWidget* parent) : QDi
     resize(560, 520);
     auto* v = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("查找"), this));
+    auto* findLabel = new QLabel(QStringLiteral("查找"), this);
+    top->addWidget(findLabel);
     find_ = new QLineEdit(this);
     find_->setObjectName(QStringLiteral("findEdit"));
+    find_->setAccessibleName(findLabel->text());
+    findLabel->setBuddy(find_);
     top->addWidget(find_, 2);
     top->addSpacing(12);
-    top->addWidget(new QLabel(QStringLiteral("区域"), this));
+    auto* regionLabel = new QLabel(QStringLiteral("区域"), this);
+    top->addWidget(regionLabel);
     region_ = new ChoiceBox(
         QStringLiteral("regionBox"), [this] { return regionNames(dataDb(), region_->currentText()); }, this);
+    region_->setAccessibleName(regionLabel->text());
+    regionLabel->setBuddy(region_);
     top->addWidget(region_, 1);
     v->addLayout(top);
 
     model_ = new QStandardItemModel(0, 2, this);
     model_->setHorizontalHeaderLabels({kind.pickCodeTitle, kind.pickNameTitle});
     grid_ = makeGrid(this, model_);
+    grid_->setAccessibleName(kind.pickCaption);
     v->addWidget(grid_, 1);
     connect(grid_, &QTableView::doubleClicked, this, &PartnerPickForm::okBitBtnClick);
 
@@ -135,14 +142,18 @@ TwzdmselForm3::TwzdmselForm3(QWidget* parent) : QDialog(parent) {
     category_->setMinimumWidth(160);
     top->addWidget(category_);
     top->addSpacing(16);
-    top->addWidget(new QLabel(QStringLiteral("查找"), this));
+    auto* findLabel = new QLabel(QStringLiteral("查找"), this);
+    top->addWidget(findLabel);
     find_ = new QLineEdit(this);
     find_->setObjectName(QStringLiteral("findEdit"));
+    find_->setAccessibleName(findLabel->text());
+    findLabel->setBuddy(find_);
     top->addWidget(find_, 1);
     v->addLayout(top);
 
     grid_ = new QTableWidget(kGoodsPage, 6, this);
     grid_->setObjectName(QStringLiteral("wzdmGrid"));
+    grid_->setAccessibleName(QStringLiteral("图书"));
     grid_->setHorizontalHeaderLabels({QString(), QStringLiteral("商品代码"), QStringLiteral("商品名称"),
                                       QStringLiteral("规格"), QStringLiteral("单位"),
                                       QStringLiteral("库存数量")});
