@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 namespace kolva {
@@ -73,8 +74,12 @@ QWidget* HeaderPanel::build(const HeaderField& f) {
     }
     case K::Person: {
         QComboBox* box = combo(f);
-        ui::whenEntered(box, [this, box] {
-            auto* department = qobject_cast<QComboBox*>(find(K::Department) ? find(K::Department)->widget : nullptr);
+        // The panel goes before the fields when the window is destroyed: the hook checks it is still there.
+        ui::whenEntered(box, [panel = QPointer<HeaderPanel>(this), box] {
+            if (!panel)
+                return;
+            const Field* departmentField = panel->find(K::Department);
+            auto* department = qobject_cast<QComboBox*>(departmentField ? departmentField->widget : nullptr);
             if (!department)
                 return;
             if (department->currentText().isEmpty()) {
@@ -146,11 +151,13 @@ QWidget* HeaderPanel::build(const HeaderField& f) {
         auto* box = new QComboBox(window_);
         box->setObjectName(f.objectName);
         // Entering the box lists the party's orders as they are now.
-        ui::whenEntered(box, [this, box] {
+        ui::whenEntered(box, [panel = QPointer<HeaderPanel>(this), box] {
+            if (!panel)
+                return;
             const QSignalBlocker block(box);
             box->clear();
             try {
-                box->addItems(store_.openOrders(partyCode_));
+                box->addItems(panel->store_.openOrders(panel->partyCode_));
             } catch (const DbError&) {
                 messages().inform(texts::kDbFault);
             }

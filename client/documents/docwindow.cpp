@@ -84,7 +84,14 @@ DocumentWindow::DocumentWindow(const DocumentKind& kind, QWidget* parent) : ui::
     connect(lines_, &LineModel::amountsChanged, this, &DocumentWindow::showTotals);
 }
 
-DocumentWindow::~DocumentWindow() = default;
+DocumentWindow::~DocumentWindow() {
+    // The controls are destroyed after this window's own parts (the store above all); what they still
+    // signal on the way out (a combo box losing the focus says it was chosen) must not reach them.
+    for (QObject* o : findChildren<QObject*>())
+        o->disconnect(this);
+    if (header_)
+        header_->disconnect();
+}
 
 QLineEdit* DocumentWindow::readOnlyBox(const QString& name) {
     auto* e = new QLineEdit(this);

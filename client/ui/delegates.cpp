@@ -1,5 +1,7 @@
 #include "delegates.h"
 
+#include <QKeyEvent>
+
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -39,6 +41,15 @@ void TabLeavingTable::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEdi
     // The delegate saw Tab in the editor: the value is committed; the focus leaves the grid.
     QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
     focusNextPrevChild(hint == QAbstractItemDelegate::EditNextItem);
+}
+
+void TabLeavingTable::keyPressEvent(QKeyEvent* e) {
+    const bool tab = e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab;
+    if (tab && (e->modifiers() & Qt::ControlModifier)) {
+        focusNextPrevChild(e->key() == Qt::Key_Tab && !(e->modifiers() & Qt::ShiftModifier));
+        return;
+    }
+    QTableView::keyPressEvent(e);
 }
 
 } // namespace kolva::ui

@@ -26,7 +26,8 @@ public:
 };
 
 // A grid that Tab leaves: arrows move between cells, Tab and Shift+Tab go on to the next control of the
-// window, also from a cell being edited (the value typed is kept).
+// window, also from a cell being edited (the value typed is kept). Ctrl+Tab, the usual way out of
+// controls that keep Tab for themselves, leaves it too.
 class TabLeavingTable : public QTableView {
     Q_OBJECT
 public:
@@ -34,6 +35,7 @@ public:
 
 protected:
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void keyPressEvent(QKeyEvent* e) override;
 };
 
 } // namespace kolva::ui

@@ -217,6 +217,20 @@ private slots:
                 QApplication::focusWidget() != grid);
         QCOMPARE(w.lines()->at(0).num(), 5.0); // the typed value was kept
         QCOMPARE(rec->texts(), QStringList());
+        // Tab from the scan box passes the grid once and goes round the window to 采购部门.
+        child<QLineEdit>(w, "txm_codeEdit")->setFocus();
+        QStringList visited;
+        for (int i = 0; i < 40 && QApplication::focusWidget() != child<QComboBox>(w, "departmentBox"); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(QApplication::focusWidget(), child<QComboBox>(w, "departmentBox"));
+        QVERIFY2(visited.count("DBGrid1") == 1, qPrintable(visited.join(' ')));
+        // Ctrl+Tab, the way out of controls that keep Tab, leaves it too.
+        w.grid()->setFocus();
+        QTest::keyClick(w.grid(), Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(QApplication::focusWidget(), child<QPushButton>(w, "okBitBtn"));
+        // Destroyed while shown, with the focus in the header: no field's hook outlives the window's parts.
     }
 
     void nothingToStoreAndClosing() {

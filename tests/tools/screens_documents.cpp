@@ -5,6 +5,9 @@
 #include "handoff.h"
 #include "inform.h"
 #include "inkind.h"
+#include "docprint.h"
+#include "salesforms.h"
+#include "saleskinds.h"
 #include "lineedit.h"
 #include "linemodel.h"
 #include "messageservice.h"
@@ -75,5 +78,44 @@ int main(int argc, char** argv) {
     dialog.field(QStringLiteral("wz_numEdit"))->setText(QStringLiteral("24"));
     dialog.field(QStringLiteral("remarkEdit"))->setText(QStringLiteral("样书两本"));
     save(dialog, out, QStringLiteral("in-edit"));
+    dialog.close();
+    w.close();
+
+    // A ten-line sale out of that stock-in, and an order; the sales window, the order window and every
+    // printed layout of both.
+    DocumentStore sales(t.db(), showKind());
+    QList<DocLine> sold;
+    for (const DocLine& in : lines) {
+        DocLine l;
+        l.values = {{"wz_code", in.goods()}, {"wz_num", double(1 + sold.size() % 4)}};
+        sales.fillFromGoods(l, QStringLiteral("定价转入"));
+        sold << l;
+    }
+    const QString saleNumber = QStringLiteral("MS-") + QDate::currentDate().toString(QStringLiteral("yyMMdd")) + QStringLiteral("0001");
+    const QStringList refused = sales.save({{"code", saleNumber}, {"date1", QDate::currentDate()}, {"input_date", QDate::currentDate()},
+                                            {"name1", QStringLiteral("周敏")}, {"input_name", QStringLiteral("超级用户")},
+                                            {"store", QStringLiteral("总仓")}, {"xfdm", QStringLiteral("C00002")},
+                                            {"department", QStringLiteral("门市部")}, {"sfk", QStringLiteral("现金")},
+                                            {"sk_name", QStringLiteral("周敏")}, {"explain", QStringLiteral("学期用书")}},
+                                           sold);
+    if (!refused.isEmpty())
+        qFatal("%s", qPrintable(refused.join(' ')));
+    TshowForm sale;
+    save(sale, out, QStringLiteral("show-stored"));
+    sale.close();
+    DocumentStore orders(t.db(), reshowKind());
+    const QString orderNumber = QStringLiteral("DD-") + QDate::currentDate().toString(QStringLiteral("yyMMdd")) + QStringLiteral("0001");
+    orders.save({{"code", orderNumber}, {"date1", QDate::currentDate()}, {"input_date", QDate::currentDate()},
+                 {"name1", QStringLiteral("周敏")}, {"input_name", QStringLiteral("超级用户")}, {"xfdm", QStringLiteral("C00002")},
+                 {"department", QStringLiteral("门市部")}, {"jh_date", QDate::currentDate().addDays(10)},
+                 {"status", QStringLiteral("未交货")}},
+                sold.mid(0, 6));
+    TreshowForm order;
+    save(order, out, QStringLiteral("reshow-stored"));
+    order.close();
+    for (const PrintLayout& l : showKind().layouts)
+        printStoredDocument(sales, saleNumber, l.menuText, QDir(out).filePath(QStringLiteral("show-") + l.menuText + QStringLiteral(".pdf")));
+    for (const PrintLayout& l : reshowKind().layouts)
+        printStoredDocument(orders, orderNumber, l.menuText, QDir(out).filePath(QStringLiteral("reshow-") + l.menuText + QStringLiteral(".pdf")));
     return 0;
 }
