@@ -371,12 +371,8 @@ void DocumentWindow::clearForNewDay() {
 // The documents of the chosen day: the first is shown; an empty day starts a new document.
 void DocumentWindow::loadDay() {
     clearForNewDay();
-    try {
-        day_ = store_->dayList(date_->date());
-    } catch (const DbError&) {
-        messages().inform(texts::kDbFault);
+    if (!guarded([&] { day_ = store_->dayList(date_->date()); }))
         day_.clear();
-    }
     if (day_.isEmpty()) {
         dayIndex_ = -1;
         setLines({blankLine()});
@@ -393,12 +389,8 @@ void DocumentWindow::showDocumentAt(int index) {
 
 void DocumentWindow::loadDocument(const QString& number) {
     DocumentStore::Loaded doc;
-    try {
-        doc = store_->load(number);
-    } catch (const DbError&) {
-        messages().inform(texts::kDbFault);
+    if (!guarded([&] { doc = store_->load(number); }))
         return;
-    }
     header_->clear();
     code_->setText(number);
     if (!doc.header.isEmpty()) {
@@ -458,23 +450,15 @@ void DocumentWindow::lastBitBtnClick() {
 
 void DocumentWindow::appendBitBtnClick() {
     lines_->clear();
-    try {
-        code_->setText(store_->nextNumber(date_->date()));
-    } catch (const DbError&) {
-        messages().inform(texts::kDbFault);
-    }
+    guarded([&] { code_->setText(store_->nextNumber(date_->date())); });
     setEditable(true);
 }
 
 void DocumentWindow::findBitBtnClick() {
     const QString number = code_->text();
     bool stored = false;
-    try {
-        stored = store_->exists(number);
-    } catch (const DbError&) {
-        messages().inform(texts::kDbFault);
+    if (!guarded([&] { stored = store_->exists(number); }))
         return;
-    }
     if (!stored) {
         header_->clear();
         lines_->clear();
@@ -491,15 +475,13 @@ void DocumentWindow::findBitBtnClick() {
 void DocumentWindow::setNumberForDepartment(const QString& department) {
     if (!editable_)
         return;
-    try {
+    guarded([&] {
         TgrobalsForm& g = Tdm1::instance().grobals();
         QString number = g.cac_codefirst(department, date_->date());
         for (int guard = 0; guard < 10000 && store_->exists(number); ++guard)
             number = TgrobalsForm::codenext(number);
         code_->setText(number);
-    } catch (const DbError&) {
-        messages().inform(texts::kDbFault);
-    }
+    });
 }
 
 void DocumentWindow::addBitBtnClick() {
@@ -542,12 +524,8 @@ void DocumentWindow::scan(const QString& text) {
     if (text.isEmpty() || !editable_)
         return;
     QString goods;
-    try {
-        goods = store_->goodsForScan(text);
-    } catch (const DbError&) {
-        messages().inform(texts::kDbFault);
+    if (!guarded([&] { goods = store_->goodsForScan(text); }))
         return;
-    }
     if (goods.isEmpty())
         return; // still being typed; Enter decides
     // The same book scanned again counts one more, unless the shop keeps one line per scan.
@@ -600,12 +578,8 @@ void DocumentWindow::scanEntered() {
 }
 
 void DocumentWindow::pickGoods() {
-    try {
-        handoff::writeLine(QString::fromLatin1(handoff::kCode1), header_->store());
-    } catch (const Error& e) {
-        messages().inform(e.text());
+    if (!guarded([&] { handoff::writeLine(QString::fromLatin1(handoff::kCode1), header_->store()); }))
         return;
-    }
     if (!kind_.pickNeedsStore.isEmpty() && header_->store().isEmpty()) {
         messages().inform(kind_.pickNeedsStore);
         return;
@@ -648,13 +622,8 @@ QVariantMap DocumentWindow::fullHeader() const {
 
 bool DocumentWindow::storeNew() {
     QStringList refused;
-    try {
-        refused = store_->save(fullHeader(), lines_->lines());
-    } catch (const DbError& e) {
-        qWarning("%s", qUtf8Printable(e.text()));
-        messages().inform(texts::kDbFault);
+    if (!guarded([&] { refused = store_->save(fullHeader(), lines_->lines()); }))
         return false;
-    }
     for (const QString& m : refused)
         messages().inform(m);
     return refused.isEmpty();
@@ -690,14 +659,8 @@ void DocumentWindow::exportLines() {
                                                     number() + QStringLiteral(".csv"));
     if (path.isEmpty())
         return;
-    try {
-        store_->exportCsv(csv::withCsvSuffix(path),
-                          lines_->lines());
-    } catch (const Error& e) {
-        messages().inform(e.text());
-        return;
-    }
-    messages().inform(QStringLiteral("数据导出完毕"));
+    if (guarded([&] { store_->exportCsv(csv::withCsvSuffix(path), lines_->lines()); }))
+        messages().inform(texts::kExported);
 }
 
 void DocumentWindow::importLines() {
