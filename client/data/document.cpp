@@ -86,14 +86,45 @@ bool numberTailIsInteger(const QString& number) {
     return ok && !number.isEmpty();
 }
 
+void DocumentStore::setMode(int index) {
+    if (index >= 0 && index < kind_.modes.size())
+        mode_ = index;
+}
+
+bool DocumentStore::setMode(const QString& name) {
+    for (int i = 0; i < kind_.modes.size(); ++i)
+        if (kind_.modes[i].name == name) {
+            mode_ = i;
+            return true;
+        }
+    return false;
+}
+
+const DocumentKind::Mode* DocumentStore::mode() const {
+    return kind_.modes.isEmpty() ? nullptr : &kind_.modes[mode_];
+}
+
+QString DocumentStore::type1() const { return mode() ? mode()->name : kind_.type1; }
+
+QString DocumentStore::title() const { return mode() && !mode()->title.isEmpty() ? mode()->title : kind_.title; }
+
+const QList<PrintField>& DocumentStore::printInfo() const {
+    return mode() && !mode()->printInfo.isEmpty() ? mode()->printInfo : kind_.printInfo;
+}
+
+QString DocumentStore::text(const QString& message) const {
+    QString out = message;
+    return out.replace(QStringLiteral("{mode}"), mode() ? mode()->name : QString());
+}
+
 QString DocumentStore::typeFilter(const QString& alias) const {
-    return kind_.type1.isEmpty() ? QString() : QStringLiteral(" AND %1type1 = ?").arg(alias);
+    return type1().isEmpty() ? QString() : QStringLiteral(" AND %1type1 = ?").arg(alias);
 }
 
 QStringList DocumentStore::dayList(const QDate& day) {
     QVariantList params{day};
-    if (!kind_.type1.isEmpty())
-        params << kind_.type1;
+    if (!type1().isEmpty())
+        params << type1();
     QStringList out;
     QSqlQuery q = db_.exec(QStringLiteral("SELECT code FROM %1 WHERE date1 = ?%2 GROUP BY code ORDER BY %3")
                                .arg(kind_.headerTable, typeFilter(), db_.binary(QStringLiteral("code"))),
@@ -110,8 +141,8 @@ bool DocumentStore::exists(const QString& number) {
 DocumentStore::Loaded DocumentStore::load(const QString& number) {
     Loaded out;
     QVariantList params{number};
-    if (!kind_.type1.isEmpty())
-        params << kind_.type1;
+    if (!type1().isEmpty())
+        params << type1();
     QSqlQuery h = db_.exec(QStringLiteral("SELECT * FROM %1 WHERE code = ?%2").arg(kind_.headerTable, typeFilter()), params);
     if (h.next()) {
         const QSqlRecord r = h.record();
@@ -145,6 +176,7 @@ DocumentStore::Loaded DocumentStore::load(const QString& number) {
     for (DocLine& l : out.lines)
         if (goods.contains(l.goods()))
             applyGoods(l, goods.value(l.goods()), nullptr, kind_.discountColumn);
+    valueLines(out.lines);
     return out;
 }
 
@@ -160,6 +192,9 @@ bool DocumentStore::fillFromGoods(DocLine& line, const QString& priceRule) {
     if (!goods.contains(line.goods()))
         return false;
     applyGoods(line, goods.value(line.goods()), nullptr, kind_.discountColumn);
+    QList<DocLine> one{line};
+    valueLines(one);
+    line = one.first();
     return true;
 }
 
@@ -168,7 +203,56 @@ bool DocumentStore::fillFromGoods(DocLine& line, const PriceRule& rule) {
     if (!goods.contains(line.goods()))
         return false;
     applyGoods(line, goods.value(line.goods()), &rule, kind_.discountColumn);
+    QList<DocLine> one{line};
+    valueLines(one);
+    line = one.first();
     return true;
+}
+
+void DocumentStore::valueLines(QList<DocLine>& lines) {
+    if (!kind_.averagePurchasePrice)
+        return;
+    TgrobalsForm g(db_);
+    QHash<QString, double> prices;
+    for (DocLine& l : lines) {
+        if (l.goods().isEmpty())
+            continue;
+        if (!prices.contains(l.goods()))
+            prices.insert(l.goods(), g.jj_price(l.goods()));
+        l.values[kPrice] = prices.value(l.goods());
+    }
+}
+
+QHash<QString, double> DocumentStore::balances(const QStringList& goods, const QString& store) {
+    QHash<QString, double> out;
+    QHash<QString, int> rowsOf;
+    for (qsizetype i = 0; i < goods.size(); i += 500) {
+        const QStringList part = goods.mid(i, 500);
+        QVariantList params{store};
+        for (const QString& g : part)
+            params << g;
+        for (const QVariantList& row : db_.rows(QStringLiteral("SELECT code1, num FROM kc_name_all WHERE store = ? AND code1 IN (%1)")
+                                                    .arg(marks(part.size())),
+                                                params)) {
+            out[row.value(0).toString()] += num(row.value(1));
+            rowsOf[row.value(0).toString()] += 1;
+        }
+    }
+    for (auto it = rowsOf.cbegin(); it != rowsOf.cend(); ++it)
+        if (it.value() != 1)
+            out[it.key()] = 0; // a goods item counts with exactly one row
+    return out;
+}
+
+QString DocumentStore::shortage(const QVariantMap& header, const QList<DocLine>& lines) {
+    if (!kind_.checkStock)
+        return {};
+    const double sign = mode() ? mode()->factor : 1.0;
+    for (const Movement& m : kind_.movements)
+        if (m.factor * sign < 0)
+            if (const QString refusal = uncovered(lines, header.value(m.storeColumn).toString(), false); !refusal.isEmpty())
+                return refusal;
+    return {};
 }
 
 QStringList DocumentStore::unknownGoods(const QStringList& codes) {
@@ -194,8 +278,20 @@ void DocumentStore::recompute(DocLine& line) const {
     const long double qty = num(line.values.value(kNum));
     const long double price = num(line.values.value(kPrice));
     const long double discount = num(line.values.value(kind_.discountColumn));
-    line.values[kind_.listAmountColumn] = roundMoney(qty * price);
-    line.values[kind_.netAmountColumn] = roundMoney(qty * price * discount / 100.0L);
+    auto rounded = [this](long double v) {
+        return kind_.amountDecimals < 0 ? double(v) : double(roundHalfEven(v, kind_.amountDecimals));
+    };
+    switch (kind_.valuation) {
+    case DocumentKind::Valuation::Discounted:
+        line.values[kind_.listAmountColumn] = rounded(qty * price);
+        line.values[kind_.netAmountColumn] = rounded(qty * price * discount / 100.0L);
+        break;
+    case DocumentKind::Valuation::PriceTimesQuantity:
+        line.values[kind_.netAmountColumn] = rounded(qty * price);
+        break;
+    case DocumentKind::Valuation::None:
+        break;
+    }
 }
 
 double DocumentStore::discountFor(const DocLine& line, int decimals) const {
@@ -212,7 +308,10 @@ Totals DocumentStore::totals(const QList<DocLine>& lines) const {
         list += num(l.values.value(kind_.listAmountColumn));
         n += num(l.values.value(kNum));
     }
-    return {roundMoney(net), roundMoney(list), double(n)};
+    auto rounded = [this](long double v) {
+        return kind_.totalDecimals < 0 ? double(v) : double(roundHalfEven(v, kind_.totalDecimals));
+    };
+    return {rounded(net), rounded(list), double(n)};
 }
 
 QStringList DocumentStore::check(const QVariantMap& header, const QList<DocLine>& lines) {
@@ -223,7 +322,7 @@ QStringList DocumentStore::check(const QVariantMap& header, const QList<DocLine>
         anyStored = anyStored || (!l.goods().isEmpty() && l.num() != 0);
     }
     if (!TgrobalsForm::can_save(codes) || !anyStored)
-        return {kind_.emptyMessage};
+        return {text(kind_.emptyMessage)};
     const QString number = header.value(QStringLiteral("code")).toString();
     QStringList out;
     bool groupFailed = false;
@@ -241,7 +340,7 @@ QStringList DocumentStore::check(const QVariantMap& header, const QList<DocLine>
             fails = !number.isEmpty() && exists(number);
             break;
         case SaveCheck::Test::MinLength:
-            fails = number.size() < 5;
+            fails = number.size() < 5 || (c.maxLength > 0 && number.size() > c.maxLength);
             break;
         case SaveCheck::Test::TailDigits:
             fails = number.isEmpty() ? c.emptyFails : !numberTailIsInteger(number);
@@ -255,14 +354,14 @@ QStringList DocumentStore::check(const QVariantMap& header, const QList<DocLine>
             break;
         }
         if (fails) {
-            out << c.message;
+            out << text(c.message);
             groupFailed = c.firstOnly;
         }
     }
     return out;
 }
 
-QString DocumentStore::uncovered(const QList<DocLine>& lines, const QString& store) {
+QString DocumentStore::uncovered(const QList<DocLine>& lines, const QString& store, bool lock) {
     QStringList goods;
     QHash<QString, long double> wanted;
     for (const DocLine& l : lines) {
@@ -282,7 +381,7 @@ QString DocumentStore::uncovered(const QList<DocLine>& lines, const QString& sto
             params << g;
         const auto rows = db_.rows(QStringLiteral("SELECT code1, num FROM kc_name_all WHERE store = ? AND code1 IN (%1) "
                                                   "ORDER BY code1%2")
-                                       .arg(marks(part.size()), db_.isPostgres() ? QStringLiteral(" FOR UPDATE") : QString()),
+                                       .arg(marks(part.size()), lock && db_.isPostgres() ? QStringLiteral(" FOR UPDATE") : QString()),
                                    params);
         for (const QVariantList& row : rows) {
             auto& b = balance[row.value(0).toString()];
@@ -300,13 +399,26 @@ QString DocumentStore::uncovered(const QList<DocLine>& lines, const QString& sto
 }
 
 void DocumentStore::post(const QVariantMap& header, const QList<DocLine>& lines) {
-    QList<TgrobalsForm::StockDelta> deltas;
+    // Movements of one goods item in one warehouse are summed first: a transfer within one warehouse
+    // changes nothing, not even an empty balance row.
+    const double sign = mode() ? mode()->factor : 1.0;
+    QList<QPair<QString, QString>> order;
+    QHash<QPair<QString, QString>, long double> sum;
     for (const Movement& m : kind_.movements) {
         const QString store = header.value(m.storeColumn).toString();
-        for (const DocLine& l : lines)
-            if (!l.goods().isEmpty() && l.num() != 0)
-                deltas.append({l.goods(), store, m.factor * l.num()});
+        for (const DocLine& l : lines) {
+            if (l.goods().isEmpty() || l.num() == 0)
+                continue;
+            const QPair<QString, QString> key{l.goods(), store};
+            if (!sum.contains(key))
+                order << key;
+            sum[key] += static_cast<long double>(m.factor) * sign * l.num();
+        }
     }
+    QList<TgrobalsForm::StockDelta> deltas;
+    for (const auto& key : order)
+        if (sum.value(key) != 0)
+            deltas.append({key.first, key.second, double(sum.value(key))});
     TgrobalsForm(db_).applyDeltas(deltas);
 }
 
@@ -319,8 +431,8 @@ QStringList DocumentStore::save(QVariantMap header, QList<DocLine> lines) {
     header[kind_.headerNetTotal] = t.net;
     if (!kind_.headerListTotal.isEmpty())
         header[kind_.headerListTotal] = t.list;
-    if (!kind_.type1.isEmpty())
-        header[QStringLiteral("type1")] = kind_.type1;
+    if (!type1().isEmpty())
+        header[QStringLiteral("type1")] = type1();
     const QString number = header.value(QStringLiteral("code")).toString();
     QList<DocLine> stored;
     for (const DocLine& l : lines)
@@ -331,16 +443,16 @@ QStringList DocumentStore::save(QVariantMap header, QList<DocLine> lines) {
         Db::Transaction tx(db_);
         if (kind_.replaceOnSave) {
             QVariantList params{number};
-            if (!kind_.type1.isEmpty())
-                params << kind_.type1;
+            if (!type1().isEmpty())
+                params << type1();
             db_.exec(QStringLiteral("DELETE FROM %1 WHERE code = ?").arg(kind_.lineTable), {number});
             db_.exec(QStringLiteral("DELETE FROM %1 WHERE code = ?%2").arg(kind_.headerTable, typeFilter()), params);
         } else if (exists(number)) {
-            return {kind_.duplicateMessage};
+            return {text(kind_.duplicateMessage)};
         }
         if (kind_.checkStock)
             for (const Movement& m : kind_.movements)
-                if (m.factor < 0)
+                if (m.factor * (mode() ? mode()->factor : 1.0) < 0)
                     if (const QString refusal = uncovered(stored, header.value(m.storeColumn).toString()); !refusal.isEmpty())
                         return {refusal};
         QVariantList hv;
@@ -355,8 +467,8 @@ QStringList DocumentStore::save(QVariantMap header, QList<DocLine> lines) {
         for (const DocLine& l : stored) {
             QVariantList lv;
             for (const QString& c : kind_.lineColumns) {
-                if (c == QLatin1String("code") || c == QLatin1String("date1") || c == QLatin1String("store") ||
-                    c == QLatin1String("type1"))
+                static const QStringList fromHeader{"code", "date1", "store", "type1", "in_store", "out_store"};
+                if (fromHeader.contains(c))
                     lv << header.value(c);
                 else if (c == kind_.discountColumn && kind_.zeroDiscountStoredAs100 && num(l.values.value(c)) == 0)
                     lv << 100.0;
@@ -369,7 +481,7 @@ QStringList DocumentStore::save(QVariantMap header, QList<DocLine> lines) {
         tx.commit();
     } catch (const DbError& e) {
         if (e.duplicateKey() && !kind_.replaceOnSave)
-            return {kind_.duplicateMessage}; // another client stored this number first
+            return {text(kind_.duplicateMessage)}; // another client stored this number first
         throw;
     }
     return {};
@@ -380,7 +492,7 @@ void DocumentStore::exportCsv(const QString& path, const QList<DocLine>& lines) 
     for (const DocLine& l : lines) {
         QStringList fields;
         for (const QString& c : kind_.csvColumns)
-            fields << text(l.values.value(c));
+            fields << kolva::text(l.values.value(c));
         out << csv::join(fields);
     }
     csv::writeLines(path, out);
@@ -434,7 +546,16 @@ QList<DocLine> DocumentStore::importCsv(const QString& path, const QList<DocLine
 }
 
 QString DocumentStore::nextNumber(const QDate& day) {
-    const QStringList list = dayList(day);
+    QStringList list;
+    if (kind_.modesShareNumbers) {
+        QSqlQuery q = db_.exec(QStringLiteral("SELECT code FROM %1 WHERE date1 = ? GROUP BY code ORDER BY %2")
+                                   .arg(kind_.headerTable, db_.binary(QStringLiteral("code"))),
+                               {day});
+        while (q.next())
+            list << q.value(0).toString();
+    } else {
+        list = dayList(day);
+    }
     return list.isEmpty() ? QString() : TgrobalsForm::codenext(list.last());
 }
 
@@ -463,8 +584,9 @@ QList<DocLine> DocumentStore::orderLines(const QString& order) {
     QList<DocLine> out;
     if (o.lineTable.isEmpty())
         return out;
-    QSqlQuery q = db_.exec(QStringLiteral("SELECT %1 FROM %2 WHERE code = ? ORDER BY %3")
-                               .arg(o.lineColumns.join(QStringLiteral(", ")), o.lineTable, db_.storedOrder()),
+    const QString condition = o.lineCondition.isEmpty() ? QString() : QStringLiteral(" AND (%1)").arg(o.lineCondition);
+    QSqlQuery q = db_.exec(QStringLiteral("SELECT %1 FROM %2 WHERE code = ?%3 ORDER BY %4")
+                               .arg(o.lineColumns.join(QStringLiteral(", ")), o.lineTable, condition, db_.storedOrder()),
                            {order});
     while (q.next()) {
         DocLine l;
@@ -479,6 +601,7 @@ QList<DocLine> DocumentStore::orderLines(const QString& order) {
     for (DocLine& l : out)
         if (goods.contains(l.goods()))
             applyGoods(l, goods.value(l.goods()), nullptr, kind_.discountColumn);
+    valueLines(out);
     return out;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QMap>
 #include <QVariantMap>
 
 #include <functional>
@@ -42,7 +44,9 @@ struct HeaderField {
         Text,       // free text
         Choice,     // box filled from a code list (choiceTable.choiceColumn)
         Date,       // date box
-        OrderImport // number of an order whose lines are taken over (see DocumentKind::orderImport)
+        OrderImport, // number of an order whose lines are taken over (see DocumentKind::orderImport)
+        LinesFrom    // number of another document typed in: each change takes that document's lines over
+                     // (DocumentKind::orderImport); not stored, column ""
     };
     Kind kind;
     QString column;     // header column stored
@@ -69,6 +73,7 @@ struct SaveCheck {
     QString message;
     bool firstOnly = false;
     bool emptyFails = false; // TailDigits: an empty number fails too
+    int maxLength = 0;       // MinLength: a number longer than this fails too (0 = no limit)
 };
 
 // A stock movement of a saved document: each stored line moves factor x quantity in the warehouse
@@ -76,6 +81,15 @@ struct SaveCheck {
 struct Movement {
     QString storeColumn = QStringLiteral("store");
     double factor = 1;
+};
+
+// A labelled value on a printed document: a header column, "partyname", a column of the party's record
+// as "party.<column>", "party.telfax" (telephone / fax), "input_name" (who saved it), "today" (the print
+// date), "num_total", "net_total" (with "元"), "signer" (the signer line, no label) or "" (a blank to
+// sign on).
+struct PrintField {
+    QString label;
+    QString key;
 };
 
 // A printed layout of a document.
@@ -87,6 +101,10 @@ struct PrintLayout {
     bool listTotal = true;   // 码洋 total with capitals
     bool netTotal = true;    // 实洋 total with capitals
     QStringList extraFields; // header columns printed in the summary ("sfk" …), with labels below
+    bool companyLines = true; // the own company's address, telephone, e-mail and fax above the header fields
+    bool totalsRow = true;    // the 合计 row under the grid
+    // When set, the lines under the grid (three to a row), in place of 备注, 开单人, 经手人 and the signer.
+    QList<PrintField> summary;
 };
 
 // Everything that distinguishes one kind of document from another. The store service and the window
@@ -110,6 +128,8 @@ struct DocumentKind {
         QString priceType; // "进价方式"
         QString none;      // day list empty ("没有进仓单")
         QString notFound;  // "查找单号" without result
+        QString addLine = QStringLiteral("增加图书");
+        QString deleteLine = QStringLiteral("删除图书");
     } labels;
     QList<HeaderField> header;  // fields after date and number, in the order shown
     QList<LineColumn> columns;  // the line grid
@@ -144,11 +164,38 @@ struct DocumentKind {
     PriceRule scanRule;
     // Whether a new document's lines may show a price column typed in the grid once taken from an order.
     bool priceLockedAfterOrderImport = false;
+    // What a line is worth: quantity x price x discount (list and net amount); quantity x price (the
+    // net amount column, no discount); or nothing (lines of goods and quantities only).
+    enum class Valuation { Discounted, PriceTimesQuantity, None } valuation = Valuation::Discounted;
+    int amountDecimals = 2; // line amounts rounded to this many decimals, halves to even (-1: not rounded)
+    int totalDecimals = 2;  // the same for the totals
+    // Lines priced at the weighted purchase price of their goods, shown and printed, never stored.
+    bool averagePurchasePrice = false;
+    // A grid column showing the balance of each line's goods in the document's (first) warehouse ("" = none).
+    QString stockColumn;
+    // A button that reprices the lines and recomputes the totals ("统计"; "" = none).
+    QString revalueButton;
+    // The read-only total boxes under the header.
+    struct TotalBox {
+        enum class Of { Net, List, Num } of;
+        QString objectName;
+        QString label;
+    };
+    QList<TotalBox> totalBoxes{{TotalBox::Of::Net, QStringLiteral("All_MoneyEdit"), QStringLiteral("实洋合计")},
+                               {TotalBox::Of::List, QStringLiteral("all_money1Edit"), QStringLiteral("码洋合计")},
+                               {TotalBox::Of::Num, QStringLiteral("all_numEdit"), QStringLiteral("数量合计")}};
+    // The line dialog: its object name, the titles of its goods fields, and the message for a remark over
+    // 30 bytes ("" = not tested).
+    QString dialogName = QStringLiteral("in_inForm");
+    QString dialogCodeLabel = QStringLiteral("商品代码");
+    QString dialogNameLabel = QStringLiteral("商品名称");
+    QString remarkTooLong;
 
     // Save checks, in order.
     QList<SaveCheck> checks;
     QString emptyMessage;     // no line with goods and a quantity
     QString duplicateMessage; // a new document under a number already stored
+    QString saveQuestion;     // asked (操作提示, OK/Cancel) once the checks and the stock test pass ("" = none)
 
     // Stock: the movements of a saved document; with checkStock the goods leaving a warehouse must be
     // covered by its balance ("代码…数量超出库存,不能存盘"), tested on locked balance rows.
@@ -170,7 +217,25 @@ struct DocumentKind {
         QStringList closedStatuses;
         QStringList lineColumns;  // order line columns copied ...
         QStringList intoColumns;  // ... into these line columns
+        QString lineCondition;    // a fixed condition on the lines taken ("wz_num > 0"; "" = all)
     } orderImport;
+
+    // Kinds of one table told apart by type1 and chosen in the window (借出/借入, 盘赢/盘亏): each with
+    // its radio button, number prefix, labels, stock factor (times the movements'), printed title and
+    // header fields. Messages of the kind may name the mode as "{mode}".
+    struct Mode {
+        QString name; // stored in type1
+        QString objectName;
+        QString numberPrefix;
+        QString dateLabel;
+        QString numberLabel;
+        double factor = 1;
+        QString title;
+        QList<PrintField> printInfo;
+        QMap<QString, QString> printTitles; // printed column titles of this mode, by line column
+    };
+    QList<Mode> modes; // the first is the default
+    bool modesShareNumbers = false; // the next number of the day counts the documents of every mode
 
     // Lines as CSV.
     QString csvHeader;         // the header line written on export
@@ -180,12 +245,8 @@ struct DocumentKind {
     QString csvImportNotice;         // said before the file is chosen ("" = none)
     QString csvImportDone = QStringLiteral("数据导入完毕");
 
-    // Header fields of printed documents: label and what it shows — a header column, "partyname", a
-    // column of the party's record as "party.<column>", "party.telfax" (telephone / fax) or "input_name".
-    struct PrintField {
-        QString label;
-        QString key;
-    };
+    // Header fields of printed documents (see PrintField).
+    using PrintField = kolva::PrintField;
     QList<PrintField> printInfo;
     QList<PrintLayout> layouts;
     // The grid's goods picker needs a chosen warehouse: this message otherwise ("" = not needed).
@@ -219,6 +280,20 @@ public:
     const DocumentKind& kind() const { return kind_; }
     Db& db() { return db_; }
 
+    // The mode of a kind with modes (its index in kind().modes); everything below reads and saves
+    // documents of that mode.
+    void setMode(int index);
+    int modeIndex() const { return mode_; }
+    const DocumentKind::Mode* mode() const;
+    // Sets the mode by its name; false when the kind has no such mode.
+    bool setMode(const QString& name);
+    // type1 of the documents read and saved ("" = none), the printed title, the printed header fields.
+    QString type1() const;
+    QString title() const;
+    const QList<PrintField>& printInfo() const;
+    // A text of the kind with "{mode}" replaced by the mode's name.
+    QString text(const QString& message) const;
+
     // Numbers of the documents dated on that day, in number order.
     QStringList dayList(const QDate& day);
     bool exists(const QString& number);
@@ -241,6 +316,14 @@ public:
     QStringList unknownGoods(const QStringList& codes);
     // The goods code for a scanned text: a goods code first, else a barcode; "" when neither.
     QString goodsForScan(const QString& text);
+
+    // Prices lines at the weighted purchase price where the kind says so.
+    void valueLines(QList<DocLine>& lines);
+    // The balances of these goods in a warehouse (goods without exactly one balance row: 0).
+    QHash<QString, double> balances(const QStringList& goods, const QString& store);
+    // The first line leaving a warehouse that its balance does not cover, as the refusal text ("" =
+    // covered); read without locks, for a question asked before the save (which tests again).
+    QString shortage(const QVariantMap& header, const QList<DocLine>& lines);
 
     // Amounts of one line, rounded to cents halves to even; and the totals of all lines.
     void recompute(DocLine& line) const;
@@ -275,12 +358,13 @@ public:
 
 private:
     // The first line whose quantity leaving store is not covered, as the refusal text ("" = covered).
-    QString uncovered(const QList<DocLine>& lines, const QString& store);
+    QString uncovered(const QList<DocLine>& lines, const QString& store, bool lock = true);
     void post(const QVariantMap& header, const QList<DocLine>& lines);
     QString typeFilter(const QString& alias = {}) const;
 
     Db& db_;
     const DocumentKind& kind_;
+    int mode_ = 0;
 };
 
 // Whether the last four characters of a document number (all of it when shorter) are digits.

@@ -25,8 +25,17 @@ QStringList documentKindWords() {
 
 QStringList importDocument(DocumentStore& store, const DocumentImport& in) {
     const DocumentKind& kind = store.kind();
-    QList<DocLine> lines = store.importCsv(in.file, {});
     QStringList refused;
+    if (!in.mode.isEmpty() && !store.setMode(in.mode))
+        return {QStringLiteral("没有这种方式: ") + in.mode};
+    QList<DocLine> lines;
+    if (!in.fromDocument.isEmpty()) {
+        lines = store.orderLines(in.fromDocument);
+        if (lines.isEmpty())
+            return {QStringLiteral("单号不存在或没有数据: ") + in.fromDocument};
+    }
+    if (!in.file.isEmpty())
+        lines += store.importCsv(in.file, lines);
     const QString party = in.header.value(kind.partyColumn).toString();
     if (!kind.partyColumn.isEmpty() && !party.isEmpty() &&
         !store.db().scalar(QStringLiteral("SELECT 1 FROM %1 WHERE code = ?").arg(checkedIdentifier(kind.partyColumn)), {party}).isValid())

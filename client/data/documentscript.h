@@ -15,6 +15,8 @@ struct DocumentImport {
     QString file;
     QVariantMap header;   // header columns: code, date1, department, name1, the party column, store …
     QString priceSource;  // a price rule of the kind: prices and discounts taken from the goods ("" = as in the file)
+    QString mode;         // the mode of a kind with modes ("" = its first)
+    QString fromDocument; // a document whose lines come first (the kind's orderImport tables); file may then be ""
 };
 
 // Reads the lines and saves the document. Returns the refusals (the window's texts; unknown party or

@@ -108,12 +108,13 @@ QWidget* HeaderPanel::build(const HeaderField& f) {
         select11(box, QStringLiteral("ck"), QStringLiteral("storename"));
         select11OnEntry(box, QStringLiteral("ck"), QStringLiteral("storename"));
         box->setCurrentIndex(-1);
-        connect(box, &QComboBox::currentTextChanged, this, [](const QString& s) {
+        connect(box, &QComboBox::currentTextChanged, this, [this](const QString& s) {
             try {
                 handoff::writeLine(QString::fromLatin1(handoff::kCk), s);
             } catch (const Error& e) {
                 messages().inform(e.text());
             }
+            emit storeChanged();
         });
         return box;
     }
@@ -138,6 +139,16 @@ QWidget* HeaderPanel::build(const HeaderField& f) {
         auto* e = new QLineEdit(window_);
         e->setObjectName(f.objectName);
         imefirstOnFocus(e);
+        return e;
+    }
+    case K::LinesFrom: {
+        auto* e = new QLineEdit(window_);
+        e->setObjectName(f.objectName);
+        // Every change typed takes the lines of the document of that number.
+        connect(e, &QLineEdit::textEdited, this, [this](const QString& number) {
+            if (!number.trimmed().isEmpty())
+                emit orderChosen(number.trimmed());
+        });
         return e;
     }
     case K::Date: {
@@ -187,6 +198,8 @@ QWidget* HeaderPanel::field(const QString& column) const {
 QVariantMap HeaderPanel::values() const {
     QVariantMap out;
     for (const Field& f : fields_) {
+        if (f.def.column.isEmpty())
+            continue; // shown, not stored
         QVariant v;
         if (f.def.kind == K::Party)
             v = partyCode_;
@@ -203,6 +216,8 @@ QVariantMap HeaderPanel::values() const {
 
 void HeaderPanel::show(const QVariantMap& h) {
     for (const Field& f : fields_) {
+        if (f.def.column.isEmpty())
+            continue;
         const QVariant v = h.value(f.def.column);
         if (f.def.kind == K::Party) {
             partyCode_ = v.toString();

@@ -38,8 +38,10 @@ public:
 signals:
     // A department was chosen: the window proposes its number.
     void departmentChosen(const QString& department);
-    // An order was chosen: the window takes its lines.
+    // An order was chosen (or another document's number typed): the window takes its lines.
     void orderChosen(const QString& order);
+    // A warehouse box changed.
+    void storeChanged();
 
 private:
     struct Field {

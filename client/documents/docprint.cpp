@@ -41,7 +41,9 @@ DocumentPrint documentPrint(DocumentStore& store, const QVariantMap& header, con
     Db& db = store.db();
     DocumentPrint p;
     p.kind = &kind;
-    p.title = kind.title;
+    p.title = store.title();
+    if (store.mode())
+        p.titles = store.mode()->printTitles;
     p.header = header;
     p.lines = lines;
     p.operatorName = operatorName;
@@ -57,7 +59,7 @@ DocumentPrint documentPrint(DocumentStore& store, const QVariantMap& header, con
         if (q.next())
             party = q.record();
     }
-    for (const DocumentKind::PrintField& f : kind.printInfo) {
+    for (const PrintField& f : store.printInfo()) {
         QString value;
         if (f.key == QLatin1String("partyname"))
             value = party.value(QStringLiteral("unitname")).toString();
@@ -69,6 +71,8 @@ DocumentPrint documentPrint(DocumentStore& store, const QVariantMap& header, con
             value = party.value(f.key.mid(6)).toString();
         else if (f.key == QLatin1String("input_name"))
             value = operatorName;
+        else if (f.key == QLatin1String("today"))
+            value = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
         else if (const QVariant v = header.value(f.key); v.metaType().id() == QMetaType::QDate)
             value = v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
         else
@@ -76,14 +80,18 @@ DocumentPrint documentPrint(DocumentStore& store, const QVariantMap& header, con
         p.info.append({f.label, value});
     }
 
+    // Every document shows its date.
+    const QList<PrintField>& fields = store.printInfo();
+    const bool dated = std::any_of(fields.cbegin(), fields.cend(), [](const PrintField& f) { return f.key == QLatin1String("date1"); });
+    if (const QDate d = header.value(QStringLiteral("date1")).toDate(); d.isValid() && !dated)
+        p.info.prepend({QStringLiteral("日期："), d.toString(QStringLiteral("yyyy-MM-dd"))});
     p.company = db.scalar(QStringLiteral("SELECT userunit FROM userunit")).toString();
     QSqlQuery q = db.exec(QStringLiteral("SELECT address, tel, email, fax FROM mycompany"));
     if (q.next())
-        p.info = QList<QPair<QString, QString>>{{QStringLiteral("本单位地址："), q.value(0).toString()},
-                                                {QStringLiteral("本单位电话："), q.value(1).toString()},
-                                                {QStringLiteral("e-mail："), q.value(2).toString()},
-                                                {QStringLiteral("传真："), q.value(3).toString()}} +
-                 p.info;
+        p.company_info = {{QStringLiteral("本单位地址："), q.value(0).toString()},
+                          {QStringLiteral("本单位电话："), q.value(1).toString()},
+                          {QStringLiteral("e-mail："), q.value(2).toString()},
+                          {QStringLiteral("传真："), q.value(3).toString()}};
     return p;
 }
 
@@ -101,6 +109,12 @@ void printStoredDocument(DocumentStore& store, const QString& number, const QStr
     const PrintLayout* layout = layoutOf(store.kind(), layoutName);
     if (!layout)
         throw Error(QStringLiteral("没有这种打印格式: ") + layoutName);
+    if (!store.kind().modes.isEmpty()) {
+        // The document's own mode: its number is stored once, whatever the mode.
+        const QString mode = store.db().scalar(QStringLiteral("SELECT type1 FROM %1 WHERE code = ?").arg(store.kind().headerTable),
+                                               {number}).toString();
+        store.setMode(mode);
+    }
     const DocumentStore::Loaded doc = store.load(number);
     if (doc.header.isEmpty())
         throw Error(store.kind().labels.notFound + QStringLiteral(": ") + number);
@@ -136,18 +150,14 @@ Report documentReport(const DocumentPrint& p, const PrintLayout& layout) {
 
     const DocumentKind& kind = *p.kind;
     // Header fields, then the grid. Every document shows its date; every label ends with a colon.
-    QList<QPair<QString, QString>> info = p.info;
-    const bool dated = std::any_of(kind.printInfo.cbegin(), kind.printInfo.cend(),
-                                   [](const DocumentKind::PrintField& f) { return f.key == QLatin1String("date1"); });
-    if (const QDate d = p.header.value(QStringLiteral("date1")).toDate(); d.isValid() && !dated)
-        info.prepend({QStringLiteral("日期："), d.toString(QStringLiteral("yyyy-MM-dd"))});
+    const QList<QPair<QString, QString>> info = layout.companyLines ? p.company_info + p.info : p.info;
     const int perRow = small ? 3 : 2;
     const qreal line = small ? 4.5 : 5;
     int n = 0;
     for (const auto& [label, value] : info) {
         const qreal x = (n % perRow) * width / perRow;
         const qreal y = (n / perRow) * line;
-        const QString colon = label.endsWith(QChar(0xFF1A)) ? QString() : QStringLiteral("：");
+        const QString colon = label.endsWith(QChar(0xFF1A)) || label.endsWith(QLatin1Char(':')) ? QString() : QStringLiteral("：");
         r.columnHeader.add(Item::label({x, y, width / perRow, line}, label + colon + value));
         ++n;
     }
@@ -159,14 +169,14 @@ Report documentReport(const DocumentPrint& p, const PrintLayout& layout) {
     for (int i = 0; i < layout.columns.size(); ++i) {
         const QString& key = layout.columns[i];
         const LineColumn* c = kind.column(key);
-        QString title = layout.titles.value(i);
+        QString title = p.titles.value(key, layout.titles.value(i));
         if (title.isEmpty())
             title = c ? c->title : key;
         const bool last = i == layout.columns.size() - 1;
         const qreal w = last ? std::max<qreal>(width - used, 12) : (c ? c->printWidth : 20);
         used += w;
         NumberFormat f = NumberFormat::text();
-        if (c && c->decimals == 2)
+        if (c && c->decimals == 2 && kind.amountDecimals >= 0)
             f = NumberFormat::money();
         else if (c && (key == QLatin1String("wz_num") || key == kind.discountColumn))
             f = NumberFormat::quantity();
@@ -182,7 +192,11 @@ Report documentReport(const DocumentPrint& p, const PrintLayout& layout) {
     const double net = p.header.value(QStringLiteral("net_total")).toDouble();
     const double list = p.header.value(QStringLiteral("list_total")).toDouble();
     const double qty = p.header.value(QStringLiteral("num_total")).toDouble();
-    auto money = [](double v) { return QStringLiteral("￥") + QString::number(v, 'f', 2) + QStringLiteral("元"); };
+    // Totals as the kind keeps them: to the cent, or as computed.
+    auto figure = [&kind](double v) {
+        return kind.totalDecimals < 0 ? QString::number(v, 'g', 15) : QString::number(v, 'f', kind.totalDecimals);
+    };
+    auto money = [&](double v) { return QStringLiteral("￥") + figure(v) + QStringLiteral("元"); };
     const qreal h = rowHeight;
     // The totals row under the grid: 合计 over the first columns, then the quantity and amount totals in
     // their columns.
@@ -193,9 +207,10 @@ Report documentReport(const DocumentPrint& p, const PrintLayout& layout) {
                 return i;
         return int(cols.size());
     }();
-    if (firstTotal > 0)
+    if (!layout.totalsRow) {
+    } else if (firstTotal > 0)
         r.summary.add(Item::label({0, 0, cells[firstTotal - 1].right(), h}, QStringLiteral("合计"), Qt::AlignHCenter).boxed());
-    for (int i = firstTotal; i < cols.size(); ++i) {
+    for (int i = layout.totalsRow ? firstTotal : int(cols.size()); i < cols.size(); ++i) {
         QString v;
         if (cols[i].column == QLatin1String("wz_num"))
             v = NumberFormat::quantity().apply(qty);
@@ -212,7 +227,40 @@ Report documentReport(const DocumentPrint& p, const PrintLayout& layout) {
             return QString();
         }
     };
-    qreal y = h + 1;
+    qreal y = layout.totalsRow ? h + 1 : 1;
+    if (!layout.summary.isEmpty()) {
+        // The layout's own lines: three labelled values to a row, the signer line across the page.
+        int at = 0;
+        for (const PrintField& f : layout.summary) {
+            if (f.key == QLatin1String("signer")) {
+                if (at % 3)
+                    y += line + 1;
+                at = 0;
+                r.summary.add(Item::label({0, y, width, line}, get_print_label()).named(QStringLiteral("signer")));
+                y += line + 1;
+                continue;
+            }
+            QString value;
+            if (f.key == QLatin1String("num_total"))
+                value = NumberFormat::quantity().apply(qty);
+            else if (f.key == QLatin1String("net_total"))
+                value = figure(net) + QStringLiteral("元");
+            else if (f.key == QLatin1String("input_name"))
+                value = p.operatorName;
+            else if (f.key == QLatin1String("today"))
+                value = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+            else if (!f.key.isEmpty())
+                value = p.header.value(f.key).toString();
+            r.summary.add(Item::label({(at % 3) * width / 3, y, width / 3, line}, f.label + value));
+            if (++at % 3 == 0)
+                y += line + 1;
+        }
+        if (at % 3)
+            y += line + 1;
+        r.summary.height = y;
+        addPageNumberFooter(r, 7);
+        return r;
+    }
     if (layout.listTotal || layout.netTotal) {
         qreal x = 0;
         if (layout.listTotal) {

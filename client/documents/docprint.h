@@ -1,6 +1,7 @@
 #pragma once
 #include "document.h"
 
+#include <QMap>
 #include <QString>
 
 namespace kolva {
@@ -20,6 +21,8 @@ struct DocumentPrint {
     QList<DocLine> lines;
     QString company;                         // userunit.userunit
     QString operatorName;                    // who saved it
+    QList<QPair<QString, QString>> company_info; // the own company's address, telephone, e-mail, fax
+    QMap<QString, QString> titles;           // printed column titles of the document's mode
 };
 
 // Everything a layout prints of a document: the kind's header fields resolved (party record read once),

@@ -38,6 +38,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStatusBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -103,7 +104,7 @@ QLineEdit* DocumentWindow::readOnlyBox(const QString& name) {
     return e;
 }
 
-void DocumentWindow::place(const QString& label, QWidget* field, int span) {
+QLabel* DocumentWindow::place(const QString& label, QWidget* field, int span) {
     const int row = cell_ / 4;
     const int col = (cell_ % 4) * 2;
     auto* l = new QLabel(label, this);
@@ -116,6 +117,7 @@ void DocumentWindow::place(const QString& label, QWidget* field, int span) {
     headerGrid_->addWidget(l, row, col);
     headerGrid_->addWidget(field, row, col + 1, 1, span * 2 - 1);
     cell_ += span;
+    return l;
 }
 
 void DocumentWindow::build() {
@@ -135,7 +137,7 @@ void DocumentWindow::build() {
     date_->setObjectName(QStringLiteral("DateTimePicker1"));
     date_->setCalendarPopup(true);
     date_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    place(labels.date, date_);
+    dateLabel_ = place(labels.date, date_);
     auto* codeRow = new QWidget(this);
     auto* cr = new QHBoxLayout(codeRow);
     cr->setContentsMargins(0, 0, 0, 0);
@@ -146,7 +148,28 @@ void DocumentWindow::build() {
     find->setObjectName(QStringLiteral("findBitBtn"));
     find->setAutoDefault(false);
     cr->addWidget(find);
-    place(labels.number, codeRow);
+    numberLabel_ = place(labels.number, codeRow);
+    if (!kind_.modes.isEmpty()) {
+        // The modes of the kind, as radio buttons; the first is the default.
+        auto* modes = new QWidget(this);
+        auto* mr = new QHBoxLayout(modes);
+        mr->setContentsMargins(0, 0, 0, 0);
+        for (int i = 0; i < kind_.modes.size(); ++i) {
+            auto* r = new QRadioButton(kind_.modes[i].name, modes);
+            r->setObjectName(kind_.modes[i].objectName);
+            r->setChecked(i == 0);
+            mr->addWidget(r);
+            connect(r, &QRadioButton::toggled, this, [this, i](bool on) {
+                if (on && store_->modeIndex() != i)
+                    setMode(i);
+            });
+        }
+        mr->addStretch();
+        modes->setAccessibleName(QStringLiteral("单据类型"));
+        place(QString(), modes);
+        dateLabel_->setText(kind_.modes.first().dateLabel);
+        numberLabel_->setText(kind_.modes.first().numberLabel);
+    }
     header_ = new HeaderPanel(kind_, *store_, this, [this](const QString& label, QWidget* field, int span) {
         place(label, field, span);
     });
@@ -161,23 +184,28 @@ void DocumentWindow::build() {
     priceType_->setObjectName(QStringLiteral("price_typeBox"));
     for (const PriceRule& r : kind_.priceRules)
         priceType_->addItem(r.name);
-    place(labels.priceType, priceType_);
     cacuType_ = new QComboBox(this);
     cacuType_->setObjectName(QStringLiteral("cacu_typeBox"));
     cacuType_->addItems({QStringLiteral("折扣算实洋"), QStringLiteral("实洋算折扣")});
-    place(QStringLiteral("计算方式"), cacuType_);
+    // Price and discount selectors only where lines have discounts.
+    if (kind_.valuation == DocumentKind::Valuation::Discounted) {
+        place(labels.priceType, priceType_);
+        place(QStringLiteral("计算方式"), cacuType_);
+    } else {
+        priceType_->hide();
+        cacuType_->hide();
+    }
     connect(cacuType_, &QComboBox::currentTextChanged, this,
             [this](const QString& t) { lines_->setNetDecides(t == QStringLiteral("实洋算折扣")); });
     scan_ = new QLineEdit(this);
     scan_->setObjectName(QStringLiteral("txm_codeEdit"));
     scan_->setPlaceholderText(QStringLiteral("扫描条形码或输入图书代码"));
     place(QStringLiteral("条形码扫描"), scan_);
-    netTotal_ = readOnlyBox(QStringLiteral("All_MoneyEdit"));
-    listTotal_ = readOnlyBox(QStringLiteral("all_money1Edit"));
-    numTotal_ = readOnlyBox(QStringLiteral("all_numEdit"));
-    place(QStringLiteral("实洋合计"), netTotal_);
-    place(QStringLiteral("码洋合计"), listTotal_);
-    place(QStringLiteral("数量合计"), numTotal_);
+    for (const DocumentKind::TotalBox& t : kind_.totalBoxes) {
+        QLineEdit* box = readOnlyBox(t.objectName);
+        (t.of == DocumentKind::TotalBox::Of::Net ? netTotal_ : t.of == DocumentKind::TotalBox::Of::List ? listTotal_ : numTotal_) = box;
+        place(t.label, box);
+    }
     remarks_ = new QLineEdit(this);
     remarks_->setObjectName(QStringLiteral("remarksEdit"));
     remarks_->setPlaceholderText(QStringLiteral("当前图书的备注，最多30个字节"));
@@ -204,11 +232,14 @@ void DocumentWindow::build() {
 
     auto* commands = new QHBoxLayout;
     auto* ok = button(this, commands, QStringLiteral("okBitBtn"), QStringLiteral("存盘"), QKeySequence(Qt::Key_F2));
-    auto* add = button(this, commands, QStringLiteral("addBitBtn"), QStringLiteral("增加图书"), QKeySequence(Qt::Key_F3));
-    auto* del = button(this, commands, QStringLiteral("deleteBitBtn"), QStringLiteral("删除图书"),
-                       QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    auto* add = button(this, commands, QStringLiteral("addBitBtn"), labels.addLine, QKeySequence(Qt::Key_F3));
+    auto* del = button(this, commands, QStringLiteral("deleteBitBtn"), labels.deleteLine, QKeySequence(Qt::CTRL | Qt::Key_Delete));
     auto* write = button(this, commands, QStringLiteral("writeBitBtn"), kind_.editButtonText, QKeySequence(Qt::Key_F4));
     write->setVisible(kind_.lineDialog);
+    if (!kind_.revalueButton.isEmpty()) {
+        auto* tj = button(this, commands, QStringLiteral("tjBitBtn"), kind_.revalueButton);
+        connect(tj, &QPushButton::clicked, this, &DocumentWindow::revalue);
+    }
     auto* refresh = button(this, commands, QStringLiteral("refreshBitBtn"), QStringLiteral("刷新"), QKeySequence(Qt::Key_F5));
     auto* printButton = button(this, commands, QStringLiteral("printBitBtn"), QStringLiteral("打印"),
                                QKeySequence(Qt::CTRL | Qt::Key_P));
@@ -290,6 +321,10 @@ void DocumentWindow::build() {
             pickGoods();
     });
     connect(scan_, &QLineEdit::textChanged, this, &DocumentWindow::scan);
+    if (!kind_.stockColumn.isEmpty()) {
+        connect(lines_, &LineModel::amountsChanged, this, &DocumentWindow::refreshStock);
+        connect(header_, &HeaderPanel::storeChanged, this, &DocumentWindow::refreshStock);
+    }
     connect(scan_, &QLineEdit::returnPressed, this, &DocumentWindow::scanEntered);
     connect(remarks_, &QLineEdit::textChanged, this, &DocumentWindow::setRemark);
     imefirstOnFocus(remarks_);
@@ -345,9 +380,59 @@ void DocumentWindow::setEditable(bool on) {
 
 void DocumentWindow::showTotals() {
     const Totals t = store_->totals(lines_->lines());
-    netTotal_->setText(money(t.net));
-    listTotal_->setText(money(t.list));
-    numTotal_->setText(QString::number(t.num, 'g', 12));
+    auto amount = [this](double v) { return kind_.totalDecimals < 0 ? QString::number(v, 'g', 15) : money(v); };
+    if (netTotal_)
+        netTotal_->setText(amount(t.net));
+    if (listTotal_)
+        listTotal_->setText(amount(t.list));
+    if (numTotal_)
+        numTotal_->setText(QString::number(t.num, 'g', 12));
+}
+
+void DocumentWindow::refreshStock() {
+    const QString store = header_->store();
+    QHash<QString, double> balance;
+    if (!store.isEmpty() && !guarded([&] { balance = store_->balances(lines_->goodsCodes(), store); }))
+        return;
+    for (int r = 0; r < lines_->rowCount(); ++r) {
+        const QString goods = lines_->at(r).goods();
+        lines_->setShown(r, kind_.stockColumn, goods.isEmpty() || store.isEmpty() ? QVariant() : QVariant(balance.value(goods, 0.0)));
+    }
+}
+
+void DocumentWindow::revalue() {
+    QList<DocLine> priced = lines_->lines();
+    if (!guarded([&] { store_->valueLines(priced); }))
+        return;
+    for (int r = 0; r < priced.size(); ++r)
+        lines_->replace(r, priced[r]);
+    showTotals();
+}
+
+void DocumentWindow::setMode(int index) {
+    if (index < 0 || index >= kind_.modes.size())
+        return;
+    store_->setMode(index);
+    const DocumentKind::Mode& m = kind_.modes[index];
+    if (auto* r = findChild<QRadioButton*>(m.objectName); r && !r->isChecked()) {
+        const QSignalBlocker b(r);
+        r->setChecked(true);
+    }
+    dateLabel_->setText(m.dateLabel);
+    numberLabel_->setText(m.numberLabel);
+    // Unsaved lines go; the day of the mode is shown. A new document keeps the department, person and
+    // warehouse chosen and gets its number in the new mode.
+    const QVariantMap kept = header_->values();
+    if (ready_)
+        loadDay();
+    if (ready_ && editable_ && dayIndex_ < 0) {
+        QVariantMap shown;
+        for (const char* c : {"department", "name1", "store"})
+            shown.insert(QString::fromLatin1(c), kept.value(QString::fromLatin1(c)));
+        header_->show(shown);
+        if (const QString d = kept.value(QStringLiteral("department")).toString(); !d.isEmpty())
+            setNumberForDepartment(d);
+    }
 }
 
 void DocumentWindow::setLines(QList<DocLine> lines) {
@@ -414,7 +499,7 @@ void DocumentWindow::firstBitBtnClick() { loadDay(); }
 
 void DocumentWindow::priorSpeedButtonClick() {
     if (day_.isEmpty()) {
-        messages().inform(kind_.labels.none);
+        messages().inform(store_->text(kind_.labels.none));
         return;
     }
     if (dayIndex_ <= 0) {
@@ -426,7 +511,7 @@ void DocumentWindow::priorSpeedButtonClick() {
 
 void DocumentWindow::nextBitBtnClick() {
     if (day_.isEmpty()) {
-        messages().inform(kind_.labels.none);
+        messages().inform(store_->text(kind_.labels.none));
         return;
     }
     if (dayIndex_ >= day_.size() - 1) {
@@ -438,7 +523,7 @@ void DocumentWindow::nextBitBtnClick() {
 
 void DocumentWindow::lastBitBtnClick() {
     if (day_.isEmpty()) {
-        messages().inform(kind_.labels.none);
+        messages().inform(store_->text(kind_.labels.none));
         return;
     }
     if (dayIndex_ == day_.size() - 1) {
@@ -463,7 +548,7 @@ void DocumentWindow::findBitBtnClick() {
         header_->clear();
         lines_->clear();
         setEditable(false);
-        messages().inform(kind_.labels.notFound);
+        messages().inform(store_->text(kind_.labels.notFound));
         return;
     }
     dayIndex_ = -1;
@@ -477,7 +562,7 @@ void DocumentWindow::setNumberForDepartment(const QString& department) {
         return;
     guarded([&] {
         TgrobalsForm& g = Tdm1::instance().grobals();
-        QString number = g.cac_codefirst(department, date_->date());
+        QString number = (store_->mode() ? store_->mode()->numberPrefix : QString()) + g.cac_codefirst(department, date_->date());
         for (int guard = 0; guard < 10000 && store_->exists(number); ++guard)
             number = TgrobalsForm::codenext(number);
         code_->setText(number);
@@ -622,6 +707,20 @@ QVariantMap DocumentWindow::fullHeader() const {
 
 bool DocumentWindow::storeNew() {
     QStringList refused;
+    if (!kind_.saveQuestion.isEmpty()) {
+        // The question comes once the checks and the stock test pass; the save tests again.
+        if (!guarded([&] {
+                refused = store_->check(fullHeader(), lines_->lines());
+                if (refused.isEmpty())
+                    if (const QString s = store_->shortage(fullHeader(), lines_->lines()); !s.isEmpty())
+                        refused << s;
+            }))
+            return false;
+        for (const QString& m : refused)
+            messages().inform(m);
+        if (!refused.isEmpty() || !messages().confirm(kind_.saveQuestion, texts::kConfirmCaption))
+            return false;
+    }
     if (!guarded([&] { refused = store_->save(fullHeader(), lines_->lines()); }))
         return false;
     for (const QString& m : refused)
@@ -729,6 +828,8 @@ void DocumentWindow::takeOrder(const QString& order) {
         QList<DocLine> lines = store_->orderLines(order);
         for (DocLine& l : lines)
             l.values[QStringLiteral("code")] = number();
+        if (lines.isEmpty())
+            lines << blankLine();
         setLines(lines);
     });
 }

@@ -74,6 +74,10 @@ public:
     void takeOrder(const QString& order);
     // Recomputes and shows the totals.
     void showTotals();
+    // Switches a kind with modes to the mode of that index: labels, number and the day of that mode.
+    void setMode(int index);
+    // Prices the lines again and recomputes the totals ("统计").
+    void revalue();
 
 protected:
     void setEditable(bool on);
@@ -91,7 +95,9 @@ protected:
 private:
     void build();
     // Puts a labelled field in the next cell of the header (four fields to a row).
-    void place(const QString& label, QWidget* field, int span = 1);
+    QLabel* place(const QString& label, QWidget* field, int span = 1);
+    // The balance column of the grid, for the warehouse chosen.
+    void refreshStock();
     QVariantMap fullHeader() const;
     // Saves the document shown; shows the refusals or the failure.
     bool storeNew();
@@ -118,6 +124,8 @@ private:
     QComboBox* priceType_ = nullptr;
     QComboBox* cacuType_ = nullptr;
     QStatusBar* status_ = nullptr;
+    QLabel* dateLabel_ = nullptr;
+    QLabel* numberLabel_ = nullptr;
     QList<QPushButton*> editButtons_;
     QGridLayout* headerGrid_ = nullptr;
     int cell_ = 0;

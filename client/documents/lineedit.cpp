@@ -3,6 +3,7 @@
 #include "commands.h"
 #include "docwindow.h"
 #include "errors.h"
+#include "gbk.h"
 #include "handoff.h"
 #include "linemodel.h"
 #include "messages.h"
@@ -35,7 +36,9 @@ QString numberText(double v) { return QString::number(v, 'g', 12); }
 } // namespace
 
 Tin_inForm::Tin_inForm(DocumentWindow& window) : QDialog(&window), window_(window) {
-    setObjectName(QStringLiteral("in_inForm"));
+    const DocumentKind& kind = window_.store().kind();
+    using V = DocumentKind::Valuation;
+    setObjectName(kind.dialogName);
     setWindowTitle(QStringLiteral("编辑"));
     auto* v = new QVBoxLayout(this);
     auto* form = new QFormLayout;
@@ -46,32 +49,41 @@ Tin_inForm::Tin_inForm(DocumentWindow& window) : QDialog(&window), window_(windo
     seek->setObjectName(QStringLiteral("seek_cxBitBtn"));
     seek->setAutoDefault(false);
     codeRow->addWidget(seek);
-    form->addRow(QStringLiteral("商品代码"), codeRow);
-    form->addRow(QStringLiteral("商品名称"), box(QStringLiteral("wz_nameEdit"), {}, false));
+    form->addRow(kind.dialogCodeLabel, codeRow);
+    form->addRow(kind.dialogNameLabel, box(QStringLiteral("wz_nameEdit"), {}, false));
     form->addRow(QStringLiteral("规格/型号"), box(QStringLiteral("wz_typeEdit"), {}, false));
     form->addRow(QStringLiteral("计量单位"), box(QStringLiteral("wz_unitEdit"), {}, false));
     form->addRow(QStringLiteral("货位"), box(QStringLiteral("hw_codeEdit"), {}, false));
-    const DocumentKind& kind = window_.store().kind();
     discountBox_ = kind.discountColumn + QStringLiteral("Edit");
     netBox_ = kind.netAmountColumn + QStringLiteral("Edit");
     if (kind.dialogShowsList)
         listBox_ = kind.listAmountColumn + QStringLiteral("Edit");
-    form->addRow(QStringLiteral("数量"), box(QStringLiteral("wz_numEdit"), QStringLiteral("0")));
-    form->addRow(QStringLiteral("单价"), box(QStringLiteral("wz_priceEdit"), QStringLiteral("0")));
-    form->addRow(QStringLiteral("折扣(%)"), box(discountBox_, QStringLiteral("100")));
+    // The boxes a kind's lines have: quantity always; price and amount where lines have a value;
+    // discount, calculation and price selectors where they have discounts. The others exist, hidden.
+    const bool priced = kind.valuation != V::None;
+    const bool discounted = kind.valuation == V::Discounted;
+    auto formRow = [&](bool shown, const QString& label, QWidget* w) {
+        if (shown)
+            form->addRow(label, w);
+        else
+            w->hide();
+    };
+    formRow(true, QStringLiteral("数量"), box(QStringLiteral("wz_numEdit"), QStringLiteral("0")));
+    formRow(priced, QStringLiteral("单价"), box(QStringLiteral("wz_priceEdit"), QStringLiteral("0")));
+    formRow(discounted, QStringLiteral("折扣(%)"), box(discountBox_, QStringLiteral("100")));
     if (!listBox_.isEmpty())
-        form->addRow(QStringLiteral("码洋"), box(listBox_, QStringLiteral("0"), false));
-    form->addRow(kind.dialogNetLabel, box(netBox_, QStringLiteral("0")));
+        formRow(discounted, QStringLiteral("码洋"), box(listBox_, QStringLiteral("0"), false));
+    formRow(priced, kind.dialogNetLabel, box(netBox_, QStringLiteral("0"), discounted));
     form->addRow(QStringLiteral("备注"), box(QStringLiteral("remarkEdit")));
     cacuType_ = new QComboBox(this);
     cacuType_->setObjectName(QStringLiteral("cacu_typeBox"));
     cacuType_->addItems({QStringLiteral("折扣算实洋"), QStringLiteral("实洋算折扣")});
-    form->addRow(QStringLiteral("计算方式"), cacuType_);
+    formRow(discounted, QStringLiteral("计算方式"), cacuType_);
     priceType_ = new QComboBox(this);
     priceType_->setObjectName(QStringLiteral("price_typeBox"));
     for (const PriceRule& r : kind.priceRules)
         priceType_->addItem(r.name);
-    form->addRow(kind.labels.priceType, priceType_);
+    formRow(discounted, kind.labels.priceType, priceType_);
     v->addLayout(form);
 
     auto* row = new QHBoxLayout;
@@ -207,11 +219,13 @@ void Tin_inForm::showGoods(const QString& goods) {
 }
 
 void Tin_inForm::seekGoods() {
-    if (cacuType_->currentText().isEmpty()) {
+    if (window_.store().kind().valuation != DocumentKind::Valuation::Discounted) {
+        // no selectors to fill first
+    } else if (cacuType_->currentText().isEmpty()) {
         messages().inform(QStringLiteral("请选择计算方式"));
         return;
     }
-    if (priceType_->currentText().isEmpty()) {
+    if (window_.store().kind().valuation == DocumentKind::Valuation::Discounted && priceType_->currentText().isEmpty()) {
         messages().inform(QStringLiteral("请选择") + window_.store().kind().labels.priceType);
         return;
     }
@@ -249,6 +263,13 @@ void Tin_inForm::okBitBtnClick() {
     const double qty = value(field(QStringLiteral("wz_numEdit")), &qtyOk);
     if (goods.isEmpty())
         return;
+    const QString remark = field(QStringLiteral("remarkEdit"))->text();
+    if (const QString& tooLong = window_.store().kind().remarkTooLong;
+        !tooLong.isEmpty() && (gbk::canEncode(remark) ? gbk::encode(remark).size() > 30 : remark.size() > 15)) {
+        messages().inform(tooLong);
+        field(QStringLiteral("remarkEdit"))->setFocus();
+        return;
+    }
     if (!qtyOk) {
         messages().inform(QStringLiteral("请输入数字"));
         field(QStringLiteral("wz_numEdit"))->setFocus();
@@ -304,8 +325,12 @@ bool Tin_inForm::eventFilter(QObject* watched, QEvent* e) {
     }
     if (!forward && !back)
         return QDialog::eventFilter(watched, e);
-    const QStringList order{QStringLiteral("wz_codeEdit"), QStringLiteral("wz_numEdit"), QStringLiteral("wz_priceEdit"),
-                            discountBox_, QStringLiteral("remarkEdit")};
+    // The boxes visited by Enter and the arrows, of those shown.
+    QStringList order;
+    for (const QString& n : {QStringLiteral("wz_codeEdit"), QStringLiteral("wz_numEdit"), QStringLiteral("wz_priceEdit"),
+                             discountBox_, QStringLiteral("remarkEdit")})
+        if (!field(n)->isHidden())
+            order << n;
     const int at = int(order.indexOf(name));
     if (at < 0)
         return QDialog::eventFilter(watched, e);
@@ -320,7 +345,7 @@ bool Tin_inForm::eventFilter(QObject* watched, QEvent* e) {
         }
         return true;
     }
-    if (forward && at >= 1 && at <= 3) {
+    if (forward && at >= 1 && at < order.size() - 1) {
         if ((key == Qt::Key_Return || key == Qt::Key_Enter)) {
             bool ok = false;
             value(field(name), &ok);

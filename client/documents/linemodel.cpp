@@ -154,4 +154,13 @@ void LineModel::setRemark(int row, const QString& remark) {
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
+void LineModel::setShown(int row, const QString& name, const QVariant& value) {
+    if (row < 0 || row >= lines_.size() || lines_[row].values.value(name) == value)
+        return;
+    lines_[row].values[name] = value;
+    const int c = columnOf(name);
+    if (c >= 0)
+        emit dataChanged(index(row, c), index(row, c));
+}
+
 } // namespace kolva

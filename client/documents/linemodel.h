@@ -41,6 +41,8 @@ public:
     bool containsGoods(const QString& goods, qint64 exceptId = 0) const;
     QStringList goodsCodes() const;
     void setRemark(int row, const QString& remark);
+    // Sets a value shown beside the line (a balance), not part of its amounts.
+    void setShown(int row, const QString& name, const QVariant& value);
 
 signals:
     // A quantity, price or discount changed: amounts were recomputed.
