@@ -29,8 +29,12 @@ QHash<char16_t, char16_t> sharedGlyphFixes(const TextUse& use);
 // Rewrites the ToUnicode maps of a PDF written by Qt in place (same lengths, offsets unchanged).
 QByteArray fixTextMaps(QByteArray pdf, const QHash<char16_t, char16_t>& fixes);
 
-// Paints on the device as it is set up; records the text drawn when `use` is given.
-void paint(const Report& report, const RowSource& rows, QPagedPaintDevice& device, TextUse* use);
+// Paints on the device as it is set up; records the text drawn when `use` is given. A full-page device
+// (a printer set up so) paints from the corner of the paper, others from their paint rectangle.
+void paint(const Report& report, const RowSource& rows, QPagedPaintDevice& device, TextUse* use, bool fullPage = false);
+
+// Fixes the text maps of a PDF file written with that text.
+void fixPdfFile(const QString& fileName, const TextUse& use);
 
 // Paints on the printer as it is set up; a printer that writes a PDF file gets its text maps fixed.
 void printAsSetUp(const Report& report, const RowSource& rows, QPrinter& printer);

@@ -10,7 +10,6 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
 #include <QSaveFile>
 
 namespace kolva::printing {
@@ -41,7 +40,8 @@ const Band& bandOf(const Report& r, Placement::Kind kind) {
 // Paints the pages of one report on one device, in device pixels converted from millimetres.
 class PagePainter {
 public:
-    PagePainter(const Report& report, const RowSource& rows, QPagedPaintDevice& device, detail::TextUse* use)
+    PagePainter(const Report& report, const RowSource& rows, QPagedPaintDevice& device, detail::TextUse* use,
+                bool fullPage)
         : report_(report), rows_(rows), device_(device), use_(use) {
         const QPageLayout layout = device.pageLayout();
         pageMm_ = layout.fullRect(QPageLayout::Millimeter).size();
@@ -49,8 +49,7 @@ public:
         ky_ = device.logicalDpiY() / 25.4;
         // The painter's origin is the corner of the paper for a full-page printer, else the corner of the
         // layout's paint rectangle; the report measures from the corner of the paper.
-        const auto* printer = dynamic_cast<const QPrinter*>(&device);
-        if (!printer || !printer->fullPage()) {
+        if (!fullPage) {
             const QRectF paint = layout.paintRect(QPageLayout::Millimeter);
             originMm_ = -paint.topLeft();
         }
@@ -257,11 +256,6 @@ int pageCount(const Report& report, const RowSource& rows, const PrinterDefaults
     return int(paginate(report, rows.rowCount(), jobFormat(report, defaults).sizeMm()).size());
 }
 
-void print(const Report& report, const RowSource& rows, QPrinter& printer, const PrinterDefaults& defaults) {
-    detail::setUpPrinter(report, printer, defaults);
-    detail::printAsSetUp(report, rows, printer);
-}
-
 void printToPdf(const Report& report, const RowSource& rows, const QString& fileName,
                 const PrinterDefaults& defaults) {
     QBuffer buffer;
@@ -280,26 +274,12 @@ void printToPdf(const Report& report, const RowSource& rows, const QString& file
 
 namespace detail {
 
-void paint(const Report& report, const RowSource& rows, QPagedPaintDevice& device, TextUse* use) {
-    PagePainter(report, rows, device, use).run();
+void paint(const Report& report, const RowSource& rows, QPagedPaintDevice& device, TextUse* use, bool fullPage) {
+    PagePainter(report, rows, device, use, fullPage).run();
 }
 
-void setUpPrinter(const Report& report, QPrinter& printer, const PrinterDefaults& defaults) {
-    const PageFormat format = jobFormat(report, defaults);
-    printer.setFullPage(true);
-    printer.setPageLayout(format.layout());
-    if (!report.documentName.isEmpty())
-        printer.setDocName(report.documentName);
-    if (!report.format && defaults.manualFeed())
-        printer.setPaperSource(QPrinter::Manual);
-}
-
-void printAsSetUp(const Report& report, const RowSource& rows, QPrinter& printer) {
-    TextUse use;
-    paint(report, rows, printer, &use);
-    const QString file = printer.outputFileName();
-    if (printer.outputFormat() == QPrinter::PdfFormat && !file.isEmpty())
-        writeFile(file, fixTextMaps(readFile(file), sharedGlyphFixes(use)));
+void fixPdfFile(const QString& fileName, const TextUse& use) {
+    writeFile(fileName, fixTextMaps(readFile(fileName), sharedGlyphFixes(use)));
 }
 
 } // namespace detail

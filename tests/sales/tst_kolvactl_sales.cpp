@@ -2,7 +2,7 @@
 #include "db.h"
 #include "gbk.h"
 #include "testdb.h"
-#include "windowfixture.h"
+#include "seed.h"
 
 #include <QFile>
 #include <QTest>

@@ -8,7 +8,7 @@
 #include "saleskinds.h"
 #include "schema.h"
 #include "testdb.h"
-#include "windowfixture.h"
+#include "seed.h"
 
 #include <QSqlQuery>
 #include <QTest>
