@@ -7,6 +7,7 @@
 #include "messageservice.h"
 #include "tdm1.h"
 #include "testdb.h"
+#include "windowfixture.h"
 #include "widgets.h"
 
 #include <QComboBox>
@@ -41,9 +42,9 @@ void registerPicker(const QString& windowClass) {
 class TestInForm : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<test::TestDb> t;
-    std::unique_ptr<Tdm1> dm;
-    std::unique_ptr<ui::MessageRecorder> rec;
+    std::unique_ptr<test::WindowFixture> f;
+    test::TestDb* t = nullptr;
+    ui::MessageRecorder* rec = nullptr;
 
     Db& db() { return t->db(); }
     static void fillHeader(TinForm& w, const QString& department = "采购部") {
@@ -66,31 +67,15 @@ private slots:
 
     void init() {
         QFETCH_GLOBAL(QString, engine);
-        t = std::make_unique<test::TestDb>(engine);
-        t->createSchema();
-        for (const char* sql :
-             {"INSERT INTO units (units) VALUES ('本')", "INSERT INTO mycompany (unitname, address, tel) VALUES ('新华路书店', '新华路8号', '12345678')",
-              "INSERT INTO userunit (userunit, superuser) VALUES ('新华路书店', '超级用户')",
-              "INSERT INTO department (department, short) VALUES ('采购部', 'cg'), ('门市部', '')",
-              "INSERT INTO region (region) VALUES ('华东')", "INSERT INTO ck (storename) VALUES ('总仓')",
-              "INSERT INTO wzdml (code, name) VALUES ('A', '文学')",
-              "INSERT INTO wzdm (code, name, shape, units, all_price, rate_in, ck_inprice, txm_code) VALUES "
-              "('A-00001', '围城', '32开', '本', 29.8, 80, 20, '9787020024759'), ('A-00002', '边城', '16开', '册', 18, 75, 12, '')",
-              "INSERT INTO gfdm (code, unitname) VALUES ('C00001', '人民文学出版社')",
-              "INSERT INTO xfdm (code, unitname) VALUES ('C00001', '客户')",
-              "INSERT INTO name (code, name, department, empowers) VALUES ('001', '李建国', '采购部', '是')",
-              "INSERT INTO sfk (sfk_name) VALUES ('现金')", "INSERT INTO rmb (name1, rate1) VALUES ('人民币', 1)",
-              "INSERT INTO base (experience) VALUES ('本科')"})
-            t->db().exec(sql);
-        dm = std::make_unique<Tdm1>();
-        dm->attach(t->connect());
-        rec = std::make_unique<ui::MessageRecorder>();
-        handoff::writeLine("name.txt", "超级用户");
+        f = std::make_unique<test::WindowFixture>(engine);
+        t = f->t.get();
+        rec = f->rec.get();
+        db().exec("UPDATE department SET short = '' WHERE department = '门市部'"); // numbers without a prefix
     }
     void cleanup() {
-        rec.reset();
-        dm.reset();
-        t.reset();
+        f.reset();
+        t = nullptr;
+        rec = nullptr;
     }
 
     void anEmptyDayStartsANewDocument() {
