@@ -1,4 +1,5 @@
 #include "goodswidgets.h"
+#include "codelistboxes.h"
 #include "commands.h"
 #include "csv.h"
 #include "errors.h"
@@ -145,19 +146,6 @@ private:
     QWidget* target_;
 };
 
-class ImeFilter : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::FocusIn && handoff::exists(QString::fromLatin1(handoff::kIme))) {
-            try {
-                inputmethods::activate(TgrobalsForm::imename().trimmed());
-            } catch (const Error&) {
-            }
-        }
-        return false;
-    }
-};
 
 } // namespace
 
@@ -165,24 +153,9 @@ void enterMovesFocus(QWidget* box, QWidget* target) {
     box->installEventFilter(new EnterFilter(target, box));
 }
 
-void imeOnFocus(QWidget* box) {
-    box->installEventFilter(new ImeFilter(box));
-}
+void imeOnFocus(QWidget* box) { imefirstOnFocus(box); }
 
 // --- running work
-
-bool guarded(const std::function<void()>& work) {
-    try {
-        work();
-        return true;
-    } catch (const DbError& e) {
-        qWarning("%s", qUtf8Printable(e.text()));
-        messages().inform(QStringLiteral("数据库出错,恢复原来数据库"));
-    } catch (const Error& e) {
-        messages().inform(e.text());
-    }
-    return false;
-}
 
 void showFailures(const QList<Failure>& failures) {
     for (const Failure& f : failures)

@@ -1,4 +1,5 @@
 #pragma once
+#include "operatortexts.h"
 #include "windows.h"
 // Widget pieces shared by the goods, category, supplier, customer and pick windows.
 #include "goodsservice.h"
@@ -63,9 +64,6 @@ void enterMovesFocus(QWidget* box, QWidget* target = nullptr);
 // Switches to the input method named in ime.txt whenever the box gets the focus.
 void imeOnFocus(QWidget* box);
 
-// Runs work; a failure is shown (a database error as "数据库出错,恢复原来数据库", a file, encoding or
-// format error with its own text). False when it failed.
-bool guarded(const std::function<void()>& work);
 // Shows every failure in turn.
 void showFailures(const QList<Failure>& failures);
 // Runs an import with the progress bar shown; false when it failed (and was reported).
