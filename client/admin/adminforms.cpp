@@ -1,4 +1,5 @@
 #include "adminforms.h"
+#include "operatortexts.h"
 #include "commands.h"
 #include "db.h"
 #include "dbnavigator.h"
@@ -101,15 +102,11 @@ TEmpowersForm::TEmpowersForm(QWidget* parent) : QDialog(parent) {
 
 void TEmpowersForm::okBitBtnClick() {
     if (model_->isDirty() && !model_->submitAll()) {
-        messages().inform(QStringLiteral("数据库出错,恢复原来数据库"));
+        messages().inform(texts::kDbFault);
         return;
     }
-    try {
-        RightsService(Tdm1::instance().db()).fillEmptyEmpowers();
-    } catch (const DbError&) {
-        messages().inform(QStringLiteral("数据库出错,恢复原来数据库"));
+    if (!guarded([] { RightsService(Tdm1::instance().db()).fillEmptyEmpowers(); }))
         return;
-    }
     model_->select();
     accept();
 }
@@ -194,11 +191,7 @@ void Tempower1Form::dbtocheckbox() {
     if (current_ < 0 || current_ >= rows_.size())
         return;
     QSet<QString> words;
-    try {
-        words = RightsService(Tdm1::instance().db()).load(rows_[current_].code, rows_[current_].kind);
-    } catch (const DbError&) {
-        messages().inform(QStringLiteral("数据库出错,恢复原来数据库"));
-    }
+    guarded([&] { words = RightsService(Tdm1::instance().db()).load(rows_[current_].code, rows_[current_].kind); });
     for (const QString& w : words)
         if (QCheckBox* b = boxes_.value(w))
             b->setChecked(true);
@@ -273,7 +266,7 @@ void Tchg_passwForm::yesBitBtnClick() {
         case R::Changed: messages().inform(QStringLiteral("口令修改成功")); break;
         }
     } catch (const Error& e) {
-        messages().inform(QStringLiteral("数据库出错,恢复原来数据库"));
+        messages().inform(texts::kDbFault);
         qWarning("%s", qUtf8Printable(e.text()));
     }
     accept();
@@ -320,7 +313,7 @@ void Tchg_passw_allForm::refreshBitBtnClick() {
             model_->appendRow({code, name, new QStandardItem(QString())});
         }
     } catch (const DbError&) {
-        messages().inform(QStringLiteral("数据库出错,恢复原来数据库"));
+        messages().inform(texts::kDbFault);
     }
 }
 
@@ -331,7 +324,7 @@ void Tchg_passw_allForm::okBitBtnClick() {
     try {
         RightsService(Tdm1::instance().db()).setPasswords(list);
     } catch (const Error&) {
-        messages().inform(QStringLiteral("数据库出错,恢复原来数据库"));
+        messages().inform(texts::kDbFault);
         return;
     }
     for (int r = 0; r < model_->rowCount(); ++r)

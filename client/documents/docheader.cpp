@@ -167,11 +167,7 @@ QWidget* HeaderPanel::build(const HeaderField& f) {
                 return;
             const QSignalBlocker block(box);
             box->clear();
-            try {
-                box->addItems(panel->store_.openOrders(panel->partyCode_));
-            } catch (const DbError&) {
-                messages().inform(texts::kDbFault);
-            }
+            guarded([&] { box->addItems(panel->store_.openOrders(panel->partyCode_)); });
             box->setCurrentIndex(-1);
         });
         connect(box, &QComboBox::textActivated, this, &HeaderPanel::orderChosen);
@@ -263,16 +259,14 @@ void HeaderPanel::setParty(const QString& code) {
     const Field* f = find(K::Party);
     if (!f)
         return;
-    try {
+    guarded([&] {
         const QVariant name = store_.db().scalar(
             QStringLiteral("SELECT unitname FROM %1 WHERE code = ?").arg(checkedIdentifier(kind_.partyColumn)), {code});
         if (!name.isValid())
             return;
         partyCode_ = code;
         f->widget->findChild<QLineEdit*>()->setText(name.toString());
-    } catch (const DbError&) {
-        messages().inform(texts::kDbFault);
-    }
+    });
 }
 
 void HeaderPanel::pickParty() {
