@@ -218,6 +218,22 @@ private slots:
         // Destroyed while shown, with the focus in the header: no field's hook outlives the window's parts.
     }
 
+    // Entering 采购人 before a department says so once and goes back to 采购部门; the focus coming back
+    // after the message box does not say it again.
+    void personBeforeDepartment() {
+        TinForm w;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto* person = child<QComboBox>(w, "name1Box");
+        person->setFocus(Qt::TabFocusReason);
+        QCOMPARE(rec->texts(), QStringList{"请先选择部门"});
+        QCOMPARE(QApplication::focusWidget(), child<QComboBox>(w, "departmentBox"));
+        person->setFocus(Qt::ActiveWindowFocusReason);
+        QCOMPARE(rec->texts(), QStringList{"请先选择部门"});
+        w.hide();
+    }
+
     void nothingToStoreAndClosing() {
         TinForm w;
         fillHeader(w);
