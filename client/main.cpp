@@ -3,9 +3,12 @@
 #include "goodspartners.h"
 #include "inform.h"
 #include "inkind.h"
+#include "reportwindow.h"
 #include "salesforms.h"
 #include "saleskinds.h"
 #include "startup.h"
+#include "warehouseforms.h"
+#include "warehousekinds.h"
 
 int main(int argc, char** argv) {
     kolva::admin::registerWindows();
@@ -13,6 +16,9 @@ int main(int argc, char** argv) {
     kolva::purchasing::registerWindows();
     kolva::sales::registerKinds();
     kolva::sales::registerWindows();
+    kolva::warehouse::registerKinds();
+    kolva::warehouse::registerWindows();
+    kolva::reports::registerWindows();
     kolva::registerCodeListWindows();
     kolva::registerGoodsPartnerWindows();
     return kolva::runClient(argc, argv);

@@ -138,6 +138,13 @@ bool DocumentStore::exists(const QString& number) {
     return !db_.rows(QStringLiteral("SELECT 1 FROM %1 WHERE code = ?").arg(kind_.headerTable), {number}).isEmpty();
 }
 
+bool DocumentStore::existsAsMode(const QString& number) {
+    QVariantList params{number};
+    if (!type1().isEmpty())
+        params << type1();
+    return !db_.rows(QStringLiteral("SELECT 1 FROM %1 WHERE code = ?%2").arg(kind_.headerTable, typeFilter()), params).isEmpty();
+}
+
 DocumentStore::Loaded DocumentStore::load(const QString& number) {
     Loaded out;
     QVariantList params{number};
@@ -177,6 +184,10 @@ DocumentStore::Loaded DocumentStore::load(const QString& number) {
         if (goods.contains(l.goods()))
             applyGoods(l, goods.value(l.goods()), nullptr, kind_.discountColumn);
     valueLines(out.lines);
+    // Values that are not stored are computed again.
+    if (kind_.valuation != DocumentKind::Valuation::Discounted)
+        for (DocLine& l : out.lines)
+            recompute(l);
     return out;
 }
 

@@ -296,7 +296,9 @@ public:
 
     // Numbers of the documents dated on that day, in number order.
     QStringList dayList(const QDate& day);
+    // Whether the number is stored, as any mode; and as the current mode.
     bool exists(const QString& number);
+    bool existsAsMode(const QString& number);
 
     struct Loaded {
         QVariantMap header; // empty when the number is not stored (as this kind)

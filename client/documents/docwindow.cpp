@@ -542,7 +542,7 @@ void DocumentWindow::appendBitBtnClick() {
 void DocumentWindow::findBitBtnClick() {
     const QString number = code_->text();
     bool stored = false;
-    if (!guarded([&] { stored = store_->exists(number); }))
+    if (!guarded([&] { stored = store_->existsAsMode(number); }))
         return;
     if (!stored) {
         header_->clear();
