@@ -23,23 +23,6 @@ namespace kolva {
 namespace {
 using K = HeaderField::Kind;
 
-// Enter in the read-only party box opens the picker.
-class EnterOpens final : public QObject {
-public:
-    EnterOpens(QObject* parent, std::function<void()> action) : QObject(parent), action_(std::move(action)) {}
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() != QEvent::KeyPress)
-            return false;
-        const int key = static_cast<QKeyEvent*>(e)->key();
-        if (key != Qt::Key_Return && key != Qt::Key_Enter)
-            return false;
-        action_();
-        return true;
-    }
-
-private:
-    std::function<void()> action_;
-};
 
 QString pickerOf(const QString& partyColumn) {
     return partyColumn == QLatin1String("xfdm") ? QStringLiteral("TxfdmselForm") : QStringLiteral("TgfdmselForm");
@@ -125,7 +108,7 @@ QWidget* HeaderPanel::build(const HeaderField& f) {
         auto* name = new QLineEdit(row);
         name->setObjectName(f.objectName);
         name->setReadOnly(true);
-        name->installEventFilter(new EnterOpens(name, [this] { pickParty(); }));
+        ui::onEnter(name, [this] { pickParty(); }); // Enter in the read-only box opens the picker
         layout->addWidget(name, 1);
         auto* pick = new QPushButton(QStringLiteral("选择"), row);
         pick->setObjectName(kind_.partyColumn == QLatin1String("xfdm") ? QStringLiteral("NewxfdmBitBtn")

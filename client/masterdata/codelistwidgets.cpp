@@ -1,4 +1,5 @@
 #include "codelistwidgets.h"
+#include "windows.h"
 #include "codelistservice.h"
 #include "commands.h"
 #include "errors.h"
@@ -16,27 +17,6 @@
 #include <QTableView>
 
 namespace kolva::codelist {
-
-namespace {
-class EnterHook final : public QObject {
-public:
-    EnterHook(QWidget* w, std::function<void()> action) : QObject(w), action_(std::move(action)) {
-        w->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() != QEvent::KeyPress)
-            return false;
-        const int key = static_cast<QKeyEvent*>(e)->key();
-        if (key != Qt::Key_Return && key != Qt::Key_Enter)
-            return false;
-        action_();
-        return true;
-    }
-
-private:
-    std::function<void()> action_;
-};
-} // namespace
 
 QPushButton* button(QWidget* parent, QBoxLayout* row, const QString& name, const QString& text) {
     auto* b = new QPushButton(text, parent);
@@ -111,7 +91,7 @@ void report(const Error& e) {
 }
 
 void onEnter(QWidget* w, std::function<void()> action) {
-    new EnterHook(w, std::move(action));
+    ui::onEnter(w, std::move(action));
 }
 
 

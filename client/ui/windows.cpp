@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
 #include <QMessageBox>
@@ -51,6 +52,29 @@ private:
 } // namespace
 
 void whenEntered(QWidget* widget, std::function<void()> action) { new EntryHook(widget, std::move(action)); }
+
+namespace {
+class EnterHook final : public QObject {
+public:
+    EnterHook(QWidget* w, std::function<void()> action) : QObject(w), action_(std::move(action)) {
+        w->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        action_();
+        return true;
+    }
+
+private:
+    std::function<void()> action_;
+};
+} // namespace
+
+void onEnter(QWidget* widget, std::function<void()> action) { new EnterHook(widget, std::move(action)); }
 
 void selectAllOnEntry(QLineEdit* box) {
     whenEntered(box, [box] { QTimer::singleShot(0, box, [box] { box->selectAll(); }); });

@@ -30,6 +30,9 @@ protected:
 // action that shows a message cannot repeat itself.
 void whenEntered(QWidget* widget, std::function<void()> action);
 
+// Runs action when Enter is pressed in the widget (instead of what Enter would do there).
+void onEnter(QWidget* widget, std::function<void()> action);
+
 // A number box whose text is selected whenever it is entered, so typing replaces it.
 void selectAllOnEntry(QLineEdit* box);
 
