@@ -8,6 +8,7 @@
 #include "saleskinds.h"
 #include "schema.h"
 #include "testdb.h"
+#include "warehousekinds.h"
 #include "seed.h"
 
 #include <QSqlQuery>
@@ -64,6 +65,7 @@ private slots:
     void initTestCase() {
         purchasing::registerKinds();
         sales::registerKinds();
+        warehouse::registerKinds();
     }
     void init() {
         QFETCH_GLOBAL(QString, engine);
@@ -88,20 +90,26 @@ private slots:
                 has(header, c, "header");
             for (const QString& c : k.lineColumns + k.loadColumns)
                 has(lines, c, "line");
-            for (const LineColumn& c : k.columns)
-                QVERIFY2(templ->column(c.key) || lines->column(c.key), qPrintable(word + ": grid " + c.key));
+            for (const LineColumn& c : k.columns) // the balance column is read, not kept
+                QVERIFY2(templ->column(c.key) || lines->column(c.key) || c.key == k.stockColumn, qPrintable(word + ": grid " + c.key));
             for (const QString& c : k.csvColumns)
                 QVERIFY2(templ->column(c) || lines->column(c), qPrintable(word + ": csv " + c));
             for (const HeaderField& f : k.header)
-                has(header, f.column, "field");
+                if (f.kind != HeaderField::Kind::LinesFrom)
+                    has(header, f.column, "field");
             for (const SaveCheck& c : k.checks)
                 if (c.test == SaveCheck::Test::Required)
                     has(header, c.column, "check");
             for (const DocumentKind::PrintField& f : k.printInfo)
                 if (!f.key.contains(QLatin1String("party")) && f.key != QLatin1String("input_name"))
                     has(header, f.key, "print");
+            for (const DocumentKind::Mode& m : k.modes)
+                for (const PrintField& f : m.printInfo)
+                    if (f.key != QLatin1String("today"))
+                        has(header, f.key, "mode print");
             if (!k.orderImport.headerTable.isEmpty()) {
-                has(schema::table(k.orderImport.headerTable), k.orderImport.partyColumn, "order");
+                if (!k.orderImport.partyColumn.isEmpty())
+                    has(schema::table(k.orderImport.headerTable), k.orderImport.partyColumn, "order");
                 for (const QString& c : k.orderImport.lineColumns)
                     has(schema::table(k.orderImport.lineTable), c, "order line");
             }
