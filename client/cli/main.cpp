@@ -9,9 +9,11 @@
 #include "docprint.h"
 #include "documentscript.h"
 #include "inkind.h"
+#include "reportdesc.h"
 #include "saleskinds.h"
 #include "sample.h"
 #include "upgrade.h"
+#include "warehousekinds.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -19,6 +21,7 @@
 #include <QMap>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -42,11 +45,15 @@ int usage() {
                        "  check   list tables and columns of the program that the database lacks\n"
                        "  print-sample --pdf FILE   write a two-page sample list as a PDF file\n"
                        "  import-document KIND FILE --number N --department D --store S\n"
-                       "                  [--purchaser P --supplier CODE | --salesperson P --customer CODE]\n"
+                       "                  [--purchaser P --supplier CODE | --salesperson P --customer CODE | --handler P]\n"
                        "                  [--date YYYY-MM-DD] [--note T] [--operator O] [--order N] [--price-source RULE]\n"
-                       "          save a document whose lines are in FILE (the window's CSV format); KIND: in show reshow\n"
+                       "                  [--from-store S --to-store S] [--mode 借出|借入|盘赢|盘亏] [--from-document N]\n"
+                       "          save a document whose lines are in FILE (the window's CSV format; \"-\" for none with\n"
+                       "          --from-document, whose lines come first); KIND: in show reshow out bad chg loan check\n"
                        "  print-document KIND NUMBER --format FORMAT --pdf FILE   print a stored document\n"
                        "          FORMAT: a4 24x9 24x14, or a print menu entry of the window\n"
+                       "  report NAME [--store S --sort S --search T --mode M --status S] [--csv FILE | --pdf FILE]\n"
+                       "          run a report (NAME: kc_mx kc_name kc_money kc_alarm); a text table without a file\n"
                        "  demo-data [--books N] [--days N] [--documents-per-day N]   fill an empty database\n"
                        "  import KIND FILE   import a CSV file (GBK); KIND: units regions categories goods suppliers\n"
                        "                     customers employees\n"
@@ -136,7 +143,7 @@ int cmdImportDocument(const QStringList& args) {
     QMap<QString, QString> o;
     const QStringList known{"number",   "date",       "department", "purchaser", "salesperson", "handler",
                             "supplier", "customer",   "store",      "from-store", "to-store",   "note",
-                            "operator", "order",      "price-source"};
+                            "operator", "order",      "price-source", "mode",   "from-document"};
     if (!options(args, 2, known, o))
         return usage();
     const DocumentKind* kind = documentKind(args[0]);
@@ -145,10 +152,26 @@ int cmdImportDocument(const QStringList& args) {
         return 2;
     }
     DocumentImport in;
-    in.file = args[1];
+    in.file = args[1] == QLatin1String("-") && o.contains("from-document") ? QString() : args[1];
     in.priceSource = o.value("price-source");
+    in.mode = o.value("mode");
+    in.fromDocument = o.value("from-document");
+    if (o.contains("mode") && kind->modes.isEmpty()) {
+        err(QStringLiteral("option --mode does not apply to ") + kind->word);
+        return 2;
+    }
+    if (o.contains("mode") && std::none_of(kind->modes.cbegin(), kind->modes.cend(),
+                                           [&](const DocumentKind::Mode& m) { return m.name == o.value("mode"); })) {
+        err(QStringLiteral("unknown mode: ") + o.value("mode"));
+        return 2;
+    }
+    if (o.contains("from-document") && kind->orderImport.lineTable.isEmpty()) {
+        err(QStringLiteral("option --from-document does not apply to ") + kind->word);
+        return 2;
+    }
     for (auto it = o.cbegin(); it != o.cend(); ++it) {
-        if (it.key() == QLatin1String("price-source"))
+        if (it.key() == QLatin1String("price-source") || it.key() == QLatin1String("mode") ||
+            it.key() == QLatin1String("from-document"))
             continue;
         const QString column = headerColumnOf(*kind, it.key());
         if (column.isEmpty() || !kind->headerColumns.contains(column)) {
@@ -198,6 +221,77 @@ int cmdPrintDocument(const QStringList& args) {
     return 0;
 }
 
+// kolvactl report NAME [filters] [--csv FILE | --pdf FILE]: the report window's run without the window.
+int cmdReport(const QStringList& args) {
+    reports::registerStockReports();
+    const reports::ReportDescription* d = args.isEmpty() ? nullptr : reports::reportByWord(args[0]);
+    if (!d) {
+        err(QStringLiteral("unknown report; reports: ") + reports::reportWords().join(QLatin1Char(' ')));
+        return 2;
+    }
+    QStringList known{QStringLiteral("csv"), QStringLiteral("pdf")};
+    for (const reports::Filter& f : d->filters)
+        known << f.key;
+    QMap<QString, QString> o;
+    if (!options(args, 1, known, o) || (o.contains("csv") && o.contains("pdf")))
+        return usage();
+    reports::Params p;
+    for (const reports::Filter& f : d->filters) {
+        if (!o.contains(f.key))
+            continue;
+        const QString v = o.value(f.key);
+        if (f.kind == reports::Filter::Kind::Choice) {
+            const qsizetype i = f.aliases.indexOf(v);
+            if (i < 0 && !f.items.contains(v)) {
+                err(QStringLiteral("bad --%1: %2 (one of: %3)").arg(f.key, v, (f.items + f.aliases).join(QLatin1Char(' '))));
+                return 2;
+            }
+            p.insert(f.key, i < 0 ? v : f.items[i]);
+        } else if (f.kind == reports::Filter::Kind::Date) {
+            const QDate date = QDate::fromString(v, Qt::ISODate);
+            if (!date.isValid()) {
+                err(QStringLiteral("bad date: --%1 %2").arg(f.key, v));
+                return 2;
+            }
+            p.insert(f.key, date);
+        } else {
+            p.insert(f.key, v);
+        }
+    }
+    auto db = openDatabase(false);
+    QStringList refused;
+    const bool terminal = isatty(STDERR_FILENO);
+    const reports::Result r = reports::run(*db, *d, p, &refused, [terminal](int step, int steps) {
+        if (terminal)
+            std::fprintf(stderr, "\r%d/%d", step, steps);
+    });
+    if (terminal)
+        std::fprintf(stderr, "\r");
+    for (const QString& t : refused)
+        err(t);
+    if (!refused.isEmpty())
+        return 1;
+    for (const QString& w : r.warnings)
+        err(w);
+    if (r.rows.isEmpty() && !d->emptyMessage.isEmpty())
+        err(d->emptyMessage);
+    if (o.contains("csv")) {
+        try {
+            reports::exportCsv(*d, r, o.value("csv"));
+        } catch (const EncodingError& e) {
+            err(e.text());
+            return 3;
+        }
+        out(QStringLiteral("written: ") + csv::withCsvSuffix(o.value("csv")));
+    } else if (o.contains("pdf")) {
+        reports::printToPdf(*db, *d, r, o.value("pdf"));
+        out(QStringLiteral("written: ") + o.value("pdf"));
+    } else {
+        std::fputs(reports::textTable(*d, r).toUtf8().constData(), stdout);
+    }
+    return 0;
+}
+
 int cmdDemoData(const QStringList& args) {
     QMap<QString, QString> o;
     if (!options(args, 0, {"books", "days", "documents-per-day"}, o))
@@ -216,11 +310,16 @@ int cmdDemoData(const QStringList& args) {
         if (terminal && (done % 50 == 0 || done == total))
             std::fprintf(stderr, "\rdocuments: %d/%d%s", done, total, done == total ? "\n" : "");
     });
-    out(QStringLiteral("demo data written: %1 books, %2 stock-in documents, %3 sales documents, %4 sales orders")
+    int warehouse = 0;
+    for (const char* t : {"out_name", "bad_name", "chg_name", "loan_name", "check_name"})
+        warehouse += db->scalar(QStringLiteral("SELECT count(*) FROM %1").arg(QString::fromLatin1(t))).toInt();
+    out(QStringLiteral("demo data written: %1 books, %2 stock-in documents, %3 sales documents, %4 sales orders, "
+                       "%5 warehouse documents")
             .arg(sizes.books)
             .arg(db->scalar(QStringLiteral("SELECT count(*) FROM in_name")).toInt())
             .arg(db->scalar(QStringLiteral("SELECT count(*) FROM show_name")).toInt())
-            .arg(db->scalar(QStringLiteral("SELECT count(*) FROM reshow_name")).toInt()));
+            .arg(db->scalar(QStringLiteral("SELECT count(*) FROM reshow_name")).toInt())
+            .arg(warehouse));
     return 0;
 }
 
@@ -277,7 +376,8 @@ int cmdFillShortCodes(const QStringList& args) {
 
 // Commands that draw text need the fonts of a GUI application; without a display they draw offscreen.
 bool needsGui(int argc, char** argv) {
-    return argc > 1 && (qstrcmp(argv[1], "print-sample") == 0 || qstrcmp(argv[1], "print-document") == 0);
+    return argc > 1 && (qstrcmp(argv[1], "print-sample") == 0 || qstrcmp(argv[1], "print-document") == 0 ||
+                        qstrcmp(argv[1], "report") == 0);
 }
 
 std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
@@ -295,6 +395,7 @@ int main(int argc, char** argv) {
     const auto app = makeApplication(argc, argv);
     kolva::purchasing::registerKinds();
     kolva::sales::registerKinds();
+    kolva::warehouse::registerKinds();
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty())
         return usage();
@@ -304,6 +405,7 @@ int main(int argc, char** argv) {
         {QStringLiteral("print-sample"), cmdPrintSample},
         {QStringLiteral("import-document"), cmdImportDocument},
         {QStringLiteral("print-document"), cmdPrintDocument},
+        {QStringLiteral("report"), cmdReport},
         {QStringLiteral("demo-data"), cmdDemoData},
         {QStringLiteral("import"), cmdImport},
         {QStringLiteral("export"), cmdExport},

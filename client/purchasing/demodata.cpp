@@ -5,9 +5,11 @@
 #include "grobals.h"
 #include "inkind.h"
 #include "saleskinds.h"
+#include "warehousekinds.h"
 #include "pinyin.h"
 
 #include <QDate>
+#include <cmath>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QSqlQuery>
@@ -82,6 +84,7 @@ void fillDemoData(Db& db, const DemoSizes& sizes, const std::function<void(int, 
     QRandomGenerator rng(20261214);
     const QStringList stores{QStringLiteral("总仓"), QStringLiteral("门市仓"), QStringLiteral("二号库")};
     QStringList buyers;
+    QStringList keepers; // the warehouse staff
     QList<QPair<QString, QString>> sellers; // name, department
     {
         Db::Transaction tx(db);
@@ -116,6 +119,8 @@ void fillDemoData(Db& db, const DemoSizes& sizes, const std::function<void(int, 
             const QString dept = departments[i % departments.size()];
             if (dept == QStringLiteral("采购部"))
                 buyers << name;
+            if (dept == QStringLiteral("仓储部"))
+                keepers << name;
             if (dept == QStringLiteral("门市部") || dept == QStringLiteral("批发部"))
                 sellers.append({name, dept});
             exec(db, "INSERT INTO name (code, name, sex, department, duty, tel, empowers) VALUES (?, ?, ?, ?, ?, ?, ?)",
@@ -162,6 +167,8 @@ void fillDemoData(Db& db, const DemoSizes& sizes, const std::function<void(int, 
     }
     if (buyers.isEmpty())
         buyers << QStringLiteral("李建国");
+    if (keepers.isEmpty())
+        keepers << buyers.first();
     if (sellers.isEmpty())
         sellers << QPair<QString, QString>{QStringLiteral("周敏"), QStringLiteral("门市部")};
     exec(db, "INSERT INTO base (jh_status) VALUES ('未交货'), ('已交货'), ('已完成')");
@@ -179,6 +186,17 @@ void fillDemoData(Db& db, const DemoSizes& sizes, const std::function<void(int, 
     DocumentStore store(db, inKind());
     DocumentStore sales(db, showKind());
     DocumentStore orders(db, reshowKind());
+    // Every third day a warehouse document, each kind and mode in turn: requisition, scrap, transfer,
+    // loan out, loan in, stocktake gain, stocktake loss.
+    struct Movement {
+        const DocumentKind* kind;
+        QString mode;
+        int sign; // what it does to the stock of its (first) warehouse
+    };
+    const QList<Movement> movements{{&outKind(), {}, -1},         {&badKind(), {}, -1},
+                                    {&chgKind(), {}, -1},         {&loanKind(), QStringLiteral("借出"), -1},
+                                    {&loanKind(), QStringLiteral("借入"), 1}, {&checkKind(), QStringLiteral("盘赢"), 1},
+                                    {&checkKind(), QStringLiteral("盘亏"), -1}};
     // What the documents so far left in each warehouse, so that every sale is covered.
     QHash<QString, QHash<QString, double>> onHand; // store -> goods -> quantity
     const QDate today = QDate::currentDate();
@@ -265,6 +283,52 @@ void fillDemoData(Db& db, const DemoSizes& sizes, const std::function<void(int, 
             }
             if (progress)
                 progress(++done, total);
+        }
+        if (d % 3 == 0) {
+            const Movement& m = movements[(d / 3) % movements.size()];
+            DocumentStore w(db, *m.kind);
+            w.setMode(m.mode);
+            const QString from = m.kind == &chgKind() ? stores[0] : stores[rng.bounded(10) < 6 ? 0 : 1];
+            const QString to = stores[1];
+            QHash<QString, double>& shelf = onHand[from];
+            const QStringList stocked = shelf.keys();
+            const QString number = (w.mode() ? w.mode()->numberPrefix : QString()) + QStringLiteral("CC-") +
+                                   day.toString(QStringLiteral("yyMMdd")) + QStringLiteral("0001");
+            QList<DocLine> lines;
+            QSet<QString> used;
+            for (int i = 0, n = 1 + int(rng.bounded(m.kind == &chgKind() ? 8 : 3)); i < n && !stocked.isEmpty(); ++i) {
+                const QString g = stocked[rng.bounded(int(stocked.size()))];
+                if (used.contains(g) || shelf.value(g) < 2)
+                    continue;
+                used.insert(g);
+                const double most = m.kind == &chgKind() ? std::floor(shelf.value(g) / 2) : std::min(shelf.value(g), 3.0);
+                DocLine l;
+                l.values = {{QStringLiteral("code"), number}, {QStringLiteral("wz_code"), g},
+                            {QStringLiteral("wz_num"), double(1 + rng.bounded(int(most)))},
+                            {QStringLiteral("remark"), m.kind == &badKind() ? QStringLiteral("水渍") : QString()}};
+                w.fillFromGoods(l, m.kind == &checkKind() ? QStringLiteral("成本价") : QString());
+                lines << l;
+            }
+            if (!lines.isEmpty()) {
+                const QVariantMap header{{QStringLiteral("code"), number},
+                                         {QStringLiteral("date1"), day},
+                                         {QStringLiteral("input_date"), day},
+                                         {QStringLiteral("name1"), keepers[rng.bounded(int(keepers.size()))]},
+                                         {QStringLiteral("input_name"), QStringLiteral("超级用户")},
+                                         {QStringLiteral("store"), from},
+                                         {QStringLiteral("out_store"), from},
+                                         {QStringLiteral("in_store"), to},
+                                         {QStringLiteral("department"), QStringLiteral("仓储部")},
+                                         {QStringLiteral("explain"), m.kind == &outKind() ? QStringLiteral("门市陈列用书") : QString()}};
+                const QStringList refused = w.save(header, lines);
+                if (!refused.isEmpty())
+                    throw Error(refused.join(QLatin1Char(' ')));
+                for (const DocLine& l : lines) {
+                    shelf[l.goods()] += m.sign * l.num();
+                    if (m.kind == &chgKind())
+                        onHand[to][l.goods()] += l.num();
+                }
+            }
         }
         // Now and then a customer orders books for later delivery.
         if (d % 7 == 0 && !goods.isEmpty()) {
