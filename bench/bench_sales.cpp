@@ -1,6 +1,7 @@
 // Saving a 50-line sales document (with the stock test on locked balance rows) beside the bare SQL
 // doing the same reads and writes in one transaction; on PostgreSQL, 8 clients saving 50-line sales
 // documents on overlapping books at once: documents per second, and balances equal to a rebuild.
+#include "benchutil.h"
 #include "db.h"
 #include "demodata.h"
 #include "document.h"
@@ -16,15 +17,9 @@
 #include <thread>
 
 using namespace kolva;
+using bench::report;
 
 namespace {
-void report(const char* what, double ours, double bare) {
-    if (bare > 0)
-        std::printf("  %-52s %9.3f ms   bare %9.3f ms   ratio %5.2f\n", what, ours, bare, ours / bare);
-    else
-        std::printf("  %-52s %9.3f\n", what, ours);
-    std::fflush(stdout);
-}
 
 QList<DocLine> fiftyLines(const QStringList& goods, int seed) {
     QList<DocLine> lines;

@@ -1,5 +1,6 @@
 // Saving a 50-line stock-in document beside the bare SQL doing the same inserts and upserts in one
 // transaction; opening a day of 200 documents (day list and first document, then every document).
+#include "benchutil.h"
 #include "db.h"
 #include "demodata.h"
 #include "document.h"
@@ -13,15 +14,9 @@
 #include <cstdio>
 
 using namespace kolva;
+using bench::report;
 
 namespace {
-void report(const char* what, double ours, double bare) {
-    if (bare > 0)
-        std::printf("  %-44s %9.3f ms   bare %9.3f ms   ratio %5.2f\n", what, ours, bare, ours / bare);
-    else
-        std::printf("  %-44s %9.3f ms\n", what, ours);
-    std::fflush(stdout);
-}
 
 QList<DocLine> fiftyLines(const QStringList& goods, int seed) {
     QList<DocLine> lines;
