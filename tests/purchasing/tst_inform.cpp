@@ -26,19 +26,6 @@
 using namespace kolva;
 using test::child;
 
-namespace {
-// Pickers that answer through code.txt as the real ones do.
-QStringList nextPick;
-void registerPicker(const QString& windowClass) {
-    registerWindow(windowClass, [](QWidget* p) {
-        handoff::writeLines("code.txt", nextPick);
-        auto* d = new QDialog(p);
-        QTimer::singleShot(0, d, &QDialog::accept);
-        return d;
-    });
-}
-} // namespace
-
 class TestInForm : public QObject {
     Q_OBJECT
 
@@ -61,8 +48,8 @@ class TestInForm : public QObject {
 private slots:
     void initTestCase_data() { test::addEngines(); }
     void initTestCase() {
-        registerPicker("TwzdmselForm3");
-        registerPicker("TgfdmselForm");
+        test::registerPicker("TwzdmselForm3");
+        test::registerPicker("TgfdmselForm");
     }
 
     void init() {
@@ -116,7 +103,7 @@ private slots:
         QCOMPARE(child<QLineEdit>(w, "all_money1Edit")->text(), QString("298.00"));
 
         // Picking goods: a goods item already in the document is refused by name.
-        nextPick = {"A-00002", "A-00001"};
+        test::picks() = {"A-00002", "A-00001"};
         w.setCurrentRow(0);
         w.pickGoods();
         QCOMPARE(w.lines()->rowCount(), 2);

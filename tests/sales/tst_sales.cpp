@@ -17,16 +17,6 @@ using namespace kolva;
 using test::child;
 
 namespace {
-QStringList nextPick;
-void registerPicker(const QString& windowClass) {
-    registerWindow(windowClass, [](QWidget* p) {
-        handoff::writeLines(QStringLiteral("code.txt"), nextPick);
-        auto* d = new QDialog(p);
-        QTimer::singleShot(0, d, &QDialog::accept);
-        return d;
-    });
-}
-
 void fillHeader(DocumentWindow& w, bool customer = true) {
     auto* department = child<QComboBox>(w, "departmentBox");
     department->setCurrentText("门市部");
@@ -56,8 +46,8 @@ class TestSales : public QObject {
 private slots:
     void initTestCase_data() { test::addEngines(); }
     void initTestCase() {
-        registerPicker("TwzdmselForm3");
-        registerPicker("TxfdmselForm");
+        test::registerPicker("TwzdmselForm3");
+        test::registerPicker("TxfdmselForm");
     }
     void init() {
         QFETCH_GLOBAL(QString, engine);
@@ -166,7 +156,7 @@ private slots:
         emit department->textActivated("门市部");
         child<QComboBox>(w, "name1Box")->setCurrentText("周敏");
         w.headerPanel().setParty("C00001");
-        nextPick = {"A-00001"};
+        test::picks() = {"A-00001"};
         w.pickGoods();
         QCOMPARE(said(), QStringList{"请先选择仓库"});
         f->rec->clear();

@@ -1,17 +1,34 @@
 #pragma once
 // What a window test needs: a fresh database with the basic lists, the data module on it, a message
 // recorder answering the boxes, and the super user logged on in a scratch program directory.
+#include "commands.h"
 #include "handoff.h"
 #include "messageservice.h"
 #include "tdm1.h"
 #include "seed.h"
 #include "testdb.h"
 
+#include <QDialog>
 #include <QDir>
+#include <QTimer>
 
 #include <memory>
 
 namespace kolva::test {
+
+// Pick dialogs that answer through code.txt as the real ones do, with the codes in `picks`.
+inline QStringList& picks() {
+    static QStringList codes;
+    return codes;
+}
+inline void registerPicker(const QString& windowClass) {
+    registerWindow(windowClass, [](QWidget* p) {
+        handoff::writeLines(QStringLiteral("code.txt"), picks());
+        auto* d = new QDialog(p);
+        QTimer::singleShot(0, d, &QDialog::accept);
+        return d;
+    });
+}
 
 struct WindowFixture {
     explicit WindowFixture(const QString& engine) : t(std::make_unique<TestDb>(engine)), home(QDir::currentPath()) {
