@@ -1,0 +1,254 @@
+// The runner of report descriptions: checks, run, CSV, print and text.
+#include "reportdesc.h"
+#include "amounts.h"
+#include "csv.h"
+#include "db.h"
+#include "errors.h"
+#include "printlabels.h"
+#include "renderer.h"
+#include "rounding.h"
+
+#include <QDate>
+#include <QMap>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace kolva::reports {
+
+using namespace printing;
+
+namespace {
+QMap<QString, ReportDescription>& registry() {
+    static QMap<QString, ReportDescription> r;
+    return r;
+}
+
+QString capitals(double v) {
+    try {
+        return SmallTOBig(v);
+    } catch (const std::exception&) {
+        return QString();
+    }
+}
+
+// Display width of text in a fixed-width terminal: CJK characters take two cells.
+int cells(const QString& s) {
+    int n = 0;
+    for (const QChar c : s)
+        n += c.unicode() >= 0x2E80 ? 2 : 1;
+    return n;
+}
+} // namespace
+
+const Filter* ReportDescription::filter(const QString& key) const {
+    for (const Filter& f : filters)
+        if (f.key == key)
+            return &f;
+    return nullptr;
+}
+
+const ResultColumn* ReportDescription::column(const QString& key) const {
+    for (const ResultColumn& c : columns)
+        if (c.key == key)
+            return &c;
+    return nullptr;
+}
+
+void registerReport(const ReportDescription& d) { registry().insert(d.word, d); }
+
+const ReportDescription* reportByWord(const QString& word) {
+    auto it = registry().constFind(word);
+    return it == registry().constEnd() ? nullptr : &it.value();
+}
+
+const ReportDescription* reportByClass(const QString& windowClass) {
+    for (const ReportDescription& d : registry())
+        if (d.windowClass == windowClass)
+            return &d;
+    return nullptr;
+}
+
+QStringList reportWords() { return registry().keys(); }
+
+QString text(const Params& p, const QString& key) { return p.value(key).toString().trimmed(); }
+
+QString likePattern(const QString& search) { return QLatin1Char('%') + search.toUpper() + QLatin1Char('%'); }
+
+QString companyName(Db& db) { return db.scalar(QStringLiteral("SELECT userunit FROM userunit")).toString(); }
+
+QStringList refusals(const ReportDescription& d, const Params& p) {
+    QStringList out;
+    for (const Filter& f : d.filters)
+        if (!f.emptyMessage.isEmpty() && text(p, f.key).isEmpty())
+            out << f.emptyMessage;
+    if (out.isEmpty() && d.check)
+        out << d.check(p);
+    return out;
+}
+
+Result run(Db& db, const ReportDescription& d, const Params& p, QStringList* refused, const Progress& progress) {
+    const QStringList no = refusals(d, p);
+    if (refused)
+        *refused = no;
+    if (!no.isEmpty())
+        return {p, {}, {}};
+    Result r = d.query(db, p, progress ? progress : Progress([](int, int) {}));
+    r.params = p;
+    return r;
+}
+
+QString formatted(const ReportDescription& d, const QString& column, const QVariant& value) {
+    if (value.metaType().id() == QMetaType::QDate)
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const ResultColumn* c = d.column(column);
+    return (c ? c->format : NumberFormat::text()).apply(value);
+}
+
+double columnSum(const Result& r, const QString& column) {
+    long double s = 0;
+    for (const QVariantMap& row : r.rows)
+        s += row.value(column).toDouble();
+    return double(s);
+}
+
+QStringList csvLines(const ReportDescription& d, const Result& r) {
+    QStringList lines{d.csvHeader};
+    lines.reserve(r.rows.size() + 1);
+    for (const QVariantMap& row : r.rows) {
+        QStringList values;
+        for (const QString& c : d.csvColumns)
+            values << formatted(d, c, row.value(c));
+        lines << csv::join(values);
+    }
+    return lines;
+}
+
+void exportCsv(const ReportDescription& d, const Result& r, const QString& path) {
+    csv::writeLines(csv::withCsvSuffix(path), csvLines(d, r));
+}
+
+printing::RowList printRows(const ReportDescription& d, const Result& r) {
+    RowList rows;
+    for (const QVariantMap& row : r.rows) {
+        QVariantMap shown = row;
+        for (const printing::Column& c : d.print.columns)
+            if (c.format.kind == NumberFormat::Kind::Text)
+                shown[c.column] = formatted(d, c.column, row.value(c.column));
+        rows.append(shown);
+    }
+    return rows;
+}
+
+printing::Report printReport(Db& db, const ReportDescription& d, const Result& r) {
+    const PrintLayout& l = d.print;
+    Report rep;
+    rep.documentName = d.caption;
+    rep.format = l.landscape ? PageFormat::a4Landscape() : PageFormat::a4();
+    rep.font = printFont(l.fontPoints);
+    const qreal width = rep.format->sizeMm().width() - rep.margins.left() - rep.margins.right();
+
+    rep.pageHeader.height = 11;
+    rep.pageHeader.add(Item::label({0, 0, width, 10}, companyName(db) + l.title, Qt::AlignHCenter)
+                           .named(QStringLiteral("title"))
+                           .withFont(printFont(15, true)));
+
+    // Header fields, two to a row.
+    const qreal line = 5.5;
+    int n = 0;
+    for (const auto& [label, key] : l.header) {
+        const QString value = key == QLatin1String("today") ? QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))
+                                                             : text(r.params, key);
+        rep.title.add(Item::label({(n % 2) * width / 2, (n / 2) * line, width / 2, line}, label + value));
+        ++n;
+    }
+    rep.title.height = ((n + 1) / 2) * line + 1.5;
+
+    // Columns, scaled to the width of the page.
+    QList<printing::Column> cols = l.columns;
+    qreal sum = 0;
+    for (const printing::Column& c : cols)
+        sum += c.width;
+    for (printing::Column& c : cols)
+        c.width = c.width * width / sum;
+    addTable(rep, cols, 7, 6);
+
+    // Summary lines, then the signature places in one row.
+    qreal y = 2;
+    for (const SummaryLine& s : l.summary) {
+        QString value;
+        switch (s.kind) {
+        case SummaryLine::Kind::Sum:
+            value = s.label + s.format.apply(columnSum(r, s.column));
+            break;
+        case SummaryLine::Kind::Money:
+            value = s.label + QStringLiteral("￥") + NumberFormat::money().apply(roundMoney(columnSum(r, s.column))) +
+                    QStringLiteral("元");
+            break;
+        case SummaryLine::Kind::Capitals:
+            value = s.label + capitals(roundMoney(columnSum(r, s.column)));
+            break;
+        case SummaryLine::Kind::Signer:
+            try {
+                value = get_print_label();
+            } catch (const Error&) {
+                value.clear();
+            }
+            break;
+        }
+        rep.summary.add(Item::label({0, y, width, line}, value));
+        y += line;
+    }
+    if (!l.signatures.isEmpty()) {
+        y += 2;
+        const qreal w = width / l.signatures.size();
+        for (int i = 0; i < l.signatures.size(); ++i)
+            rep.summary.add(Item::label({i * w, y, w, line}, l.signatures[i]));
+        y += line;
+    }
+    rep.summary.height = y + 1;
+    addPageNumberFooter(rep);
+    return rep;
+}
+
+void printToPdf(Db& db, const ReportDescription& d, const Result& r, const QString& path) {
+    printing::printToPdf(printReport(db, d, r), printRows(d, r), path);
+}
+
+QString textTable(const ReportDescription& d, const Result& r) {
+    QList<const ResultColumn*> shown;
+    for (const ResultColumn& c : d.columns)
+        if (!c.title.isEmpty())
+            shown << &c;
+    QList<QStringList> table;
+    QStringList titles;
+    for (const ResultColumn* c : shown)
+        titles << c->title;
+    table << titles;
+    for (const QVariantMap& row : r.rows) {
+        QStringList values;
+        for (const ResultColumn* c : shown)
+            values << formatted(d, c->key, row.value(c->key));
+        table << values;
+    }
+    QList<int> widths(shown.size(), 0);
+    for (const QStringList& row : table)
+        for (int i = 0; i < row.size(); ++i)
+            widths[i] = std::max(widths[i], cells(row[i]));
+    QString out;
+    for (const QStringList& row : table) {
+        QString line;
+        for (int i = 0; i < row.size(); ++i) {
+            const QString pad(widths[i] - cells(row[i]), QLatin1Char(' '));
+            const bool right = shown[i]->alignment & Qt::AlignRight;
+            line += (right ? pad + row[i] : row[i] + pad) + (i + 1 < row.size() ? QStringLiteral("  ") : QString());
+        }
+        out += line.trimmed().isEmpty() ? QString() : line.replace(QRegularExpression(QStringLiteral("\\s+$")), QString());
+        out += QLatin1Char('\n');
+    }
+    for (const Total& t : d.totals)
+        out += t.label + QStringLiteral("：") + t.format.apply(columnSum(r, t.column)) + QLatin1Char('\n');
+    return out;
+}
+
+} // namespace kolva::reports

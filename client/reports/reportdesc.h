@@ -1,0 +1,160 @@
+#pragma once
+// A report as data: its filters, its set-based query, its columns, totals, CSV and printed layout.
+// One window class shows any description; kolvactl runs the same descriptions without widgets.
+#include "report.h"
+
+#include <QDate>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+
+namespace kolva {
+class Db;
+}
+
+namespace kolva::reports {
+
+// The values a run was asked for, by filter key ("store", "sort", "search" ...): text, or QDate.
+using Params = QMap<QString, QVariant>;
+
+// One filter of the filter bar (and the kolvactl option of the same name).
+struct Filter {
+    enum class Kind {
+        Store,  // a warehouse box: the fixed entries, then every warehouse of ck
+        Choice, // a drop-down list of fixed items, nothing chosen at first
+        Search, // a text box
+        Date,   // a date box, today at first
+    };
+    Kind kind = Kind::Choice;
+    QString key;        // Params key and kolvactl option (--key)
+    QString label;      // the label beside the box
+    QString objectName; // the box's object name
+    QStringList items;  // Store: fixed entries before the warehouses; Choice: the items
+    QStringList aliases; // Choice: short English words kolvactl also takes, item by item
+    QString emptyMessage; // shown when the box is left empty; empty: the filter may stay empty
+};
+
+// One column of the result.
+struct ResultColumn {
+    QString key;   // column of the result rows
+    QString title; // grid title; empty: not shown in the grid
+    printing::NumberFormat format = printing::NumberFormat::text();
+    Qt::Alignment alignment = Qt::AlignLeft;
+    int width = 90; // grid width in pixels
+};
+
+// A total under the grid: the sum of a column, in a read-only box.
+struct Total {
+    QString label;
+    QString objectName;
+    QString column;
+    printing::NumberFormat format = printing::NumberFormat::money();
+};
+
+// A line of the printed summary.
+struct SummaryLine {
+    enum class Kind {
+        Sum,      // label + the sum of column in format
+        Money,    // label + "￥" + the sum of column to the cent + "元"
+        Capitals, // label + the sum of column in capital numerals ("负" in front when negative)
+        Signer,   // the signer line of the settings
+    };
+    Kind kind = Kind::Sum;
+    QString label;
+    QString column;
+    printing::NumberFormat format = printing::NumberFormat::quantity();
+};
+
+// The printed list: the title after the company name, header fields, columns, summary and footer.
+struct PrintLayout {
+    QString title;
+    bool landscape = false;
+    qreal fontPoints = 9;
+    // Header fields: label and the Params key whose value is printed ("today": the printing date).
+    QList<QPair<QString, QString>> header;
+    QList<printing::Column> columns;
+    QList<SummaryLine> summary;
+    QStringList signatures; // "打印：", "仓管：", "会计：" places at the foot of the list
+};
+
+// What a run produced.
+struct Result {
+    Params params; // the filter values of this run: export and print use these, not the boxes of later
+    QList<QVariantMap> rows;
+    QStringList warnings; // shown after the run; the rows are shown all the same
+};
+
+// Reports progress of a long run: step of steps.
+using Progress = std::function<void(int step, int steps)>;
+
+struct ReportDescription {
+    QString word;        // rights word, and the kolvactl report name
+    QString windowClass; // the window's class name
+    QString caption;     // window caption
+    QList<Filter> filters;
+    QList<ResultColumn> columns;
+    QList<Total> totals;
+    // Checks beyond the empty-filter messages; returns the refusals (empty: run).
+    std::function<QStringList(const Params&)> check;
+    // The query: a few set-based statements, every value bound.
+    std::function<Result(Db&, const Params&, const Progress&)> query;
+    int steps = 1;          // steps the query reports through Progress
+    QString emptyMessage;   // shown when a run gives no row; empty: none
+    QString doneMessage;    // shown in the status label after a run
+    bool announceDone = false; // and in a message box
+    QString busyMessage;    // the status label while the query runs
+    QString csvHeader;      // the first line of the CSV file
+    QStringList csvColumns; // one value per column, in the columns' formats
+    PrintLayout print;
+
+    const Filter* filter(const QString& key) const;
+    const ResultColumn* column(const QString& key) const;
+};
+
+// Every report description, by rights word; registered at start.
+void registerReport(const ReportDescription& d);
+const ReportDescription* reportByWord(const QString& word);
+const ReportDescription* reportByClass(const QString& windowClass);
+QStringList reportWords();
+
+// The refusals of a run with these values, in the window's order (empty filters first).
+QStringList refusals(const ReportDescription& d, const Params& p);
+
+// Runs the report: the refusals are returned in refused (nothing runs then). Throws DbError.
+Result run(Db& db, const ReportDescription& d, const Params& p, QStringList* refused, const Progress& progress = {});
+
+// A value of a result row as the grid, the CSV and the print show it.
+QString formatted(const ReportDescription& d, const QString& column, const QVariant& value);
+// The sum of a column over the rows (as long double, then plainly).
+double columnSum(const Result& r, const QString& column);
+
+// The CSV lines (header first) of a run; csv::writeLines writes them as the window's export does.
+QStringList csvLines(const ReportDescription& d, const Result& r);
+// Writes the CSV of a run to path (".csv" added when the name has none). Throws FileError, EncodingError.
+void exportCsv(const ReportDescription& d, const Result& r, const QString& path);
+
+// The printed list of a run, and its rows for the engine.
+printing::Report printReport(Db& db, const ReportDescription& d, const Result& r);
+printing::RowList printRows(const ReportDescription& d, const Result& r);
+// Prints a run to a PDF file. Throws FileError.
+void printToPdf(Db& db, const ReportDescription& d, const Result& r, const QString& path);
+
+// Plain text of a run, columns aligned (kolvactl without a file).
+QString textTable(const ReportDescription& d, const Result& r);
+
+// Shared pieces of queries.
+// The value of a Params key as text.
+QString text(const Params& p, const QString& key);
+// "%TEXT%" with the search text upper-cased, for LIKE on upper(column).
+QString likePattern(const QString& search);
+// The company name the titles begin with.
+QString companyName(Db& db);
+
+// The stock reports (库存明细表, 库存数量表, 库存金额表, 库存告警表); registered by registerStockReports().
+void registerStockReports();
+
+} // namespace kolva::reports

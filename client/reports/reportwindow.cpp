@@ -1,0 +1,316 @@
+#include "reportwindow.h"
+#include "commands.h"
+#include "db.h"
+#include "errors.h"
+#include "messageservice.h"
+#include "operatortexts.h"
+#include "preview.h"
+#include "printlabels.h"
+#include "renderer.h"
+#include "tdm1.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace kolva::reports {
+
+// ------------------------------------------------------------------------------------------- model
+
+ResultModel::ResultModel(const ReportDescription& d, QObject* parent) : QAbstractTableModel(parent), d_(d) {
+    for (const ResultColumn& c : d_.columns)
+        if (!c.title.isEmpty())
+            shown_ << &c;
+}
+
+void ResultModel::setRows(const QList<QVariantMap>& rows) {
+    beginResetModel();
+    rows_ = rows;
+    endResetModel();
+}
+
+int ResultModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
+int ResultModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(shown_.size()); }
+QString ResultModel::key(int column) const { return shown_.value(column) ? shown_[column]->key : QString(); }
+
+QVariant ResultModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid())
+        return {};
+    const ResultColumn& c = *shown_[index.column()];
+    if (role == Qt::DisplayRole)
+        return formatted(d_, c.key, rows_[index.row()].value(c.key));
+    if (role == Qt::TextAlignmentRole)
+        return int(c.alignment | Qt::AlignVCenter);
+    if (role == Qt::UserRole)
+        return rows_[index.row()].value(c.key);
+    return {};
+}
+
+QVariant ResultModel::headerData(int section, Qt::Orientation o, int role) const {
+    if (o == Qt::Horizontal && role == Qt::DisplayRole && section < shown_.size())
+        return shown_[section]->title;
+    if (o == Qt::Vertical && role == Qt::DisplayRole)
+        return section + 1;
+    return {};
+}
+
+void ResultModel::sort(int column, Qt::SortOrder order) {
+    if (column < 0 || column >= shown_.size())
+        return;
+    const QString k = shown_[column]->key;
+    const bool numeric = shown_[column]->format.kind != printing::NumberFormat::Kind::Text;
+    emit layoutAboutToBeChanged();
+    std::stable_sort(rows_.begin(), rows_.end(), [&](const QVariantMap& a, const QVariantMap& b) {
+        const QVariant x = a.value(k), y = b.value(k);
+        const bool less = numeric ? x.toDouble() < y.toDouble() : x.toString().localeAwareCompare(y.toString()) < 0;
+        const bool more = numeric ? y.toDouble() < x.toDouble() : y.toString().localeAwareCompare(x.toString()) < 0;
+        return order == Qt::AscendingOrder ? less : more;
+    });
+    emit layoutChanged();
+}
+
+// ------------------------------------------------------------------------------------------ window
+
+ReportWindow::ReportWindow(const ReportDescription& d, QWidget* parent) : ui::WorkWindow(parent), d_(d) {
+    setObjectName(d_.windowClass);
+    setWindowTitle(d_.caption + get_software_name());
+    auto* layout = new QVBoxLayout(this);
+
+    // Filter bar, the boxes in the order their checks run.
+    auto* bar = new QHBoxLayout;
+    for (const Filter& f : d_.filters) {
+        auto* label = new QLabel(f.label, this);
+        QWidget* box = nullptr;
+        switch (f.kind) {
+        case Filter::Kind::Store: {
+            auto* c = new QComboBox(this);
+            c->setMinimumContentsLength(10);
+            refillStores(c, f.items);
+            c->setCurrentIndex(-1);
+            // The warehouses as they are now, each time the box is entered.
+            ui::whenEntered(c, [this, c, fixed = f.items] { refillStores(c, fixed); });
+            box = c;
+            break;
+        }
+        case Filter::Kind::Choice: {
+            auto* c = new QComboBox(this);
+            c->addItems(f.items);
+            c->setCurrentIndex(-1);
+            box = c;
+            break;
+        }
+        case Filter::Kind::Search: {
+            auto* e = new QLineEdit(this);
+            e->setMinimumWidth(120);
+            connect(e, &QLineEdit::returnPressed, this, &ReportWindow::findBitBtnClick);
+            box = e;
+            break;
+        }
+        case Filter::Kind::Date: {
+            auto* e = new QDateEdit(QDate::currentDate(), this);
+            e->setCalendarPopup(true);
+            e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+            box = e;
+            break;
+        }
+        }
+        box->setObjectName(f.objectName);
+        box->setAccessibleName(f.label);
+        label->setBuddy(box);
+        bar->addWidget(label);
+        bar->addWidget(box);
+        bar->addSpacing(8);
+        boxes_.insert(f.key, box);
+    }
+    bar->addStretch();
+    auto button = [this](const char* name, const QString& text) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+    QPushButton* find = button("findBitBtn", QStringLiteral("查询"));
+    QPushButton* printButton = button("printBitBtn", QStringLiteral("打印"));
+    QPushButton* exportButton = button("exportBitBtn", QStringLiteral("导出数据"));
+    QPushButton* quit = button("quitBitBtn", QStringLiteral("退出"));
+    for (QPushButton* b : {find, printButton, exportButton, quit})
+        bar->addWidget(b);
+    connect(find, &QPushButton::clicked, this, &ReportWindow::findBitBtnClick);
+    connect(printButton, &QPushButton::clicked, this, [this] { print(); });
+    connect(exportButton, &QPushButton::clicked, this, [this] { exportData(); });
+    connect(quit, &QPushButton::clicked, this, &ReportWindow::reject);
+    layout->addLayout(bar);
+
+    grid_ = new QTableView(this);
+    grid_->setObjectName(QStringLiteral("DBGrid1"));
+    grid_->setAccessibleName(d_.caption);
+    model_ = new ResultModel(d_, this);
+    grid_->setModel(model_);
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setAlternatingRowColors(true);
+    grid_->setSortingEnabled(true);
+    grid_->horizontalHeader()->setSortIndicatorShown(true);
+    grid_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 8);
+    for (int i = 0; i < model_->columnCount(); ++i)
+        grid_->setColumnWidth(i, d_.column(model_->key(i))->width);
+    grid_->horizontalHeader()->setStretchLastSection(true);
+    layout->addWidget(grid_, 1);
+
+    auto* foot = new QHBoxLayout;
+    status_ = new QLabel(this);
+    status_->setObjectName(QStringLiteral("tjLabel"));
+    foot->addWidget(status_);
+    progress_ = new QProgressBar(this);
+    progress_->setObjectName(QStringLiteral("ProgressBar1"));
+    progress_->setRange(0, d_.steps);
+    progress_->setMaximumWidth(200);
+    progress_->setVisible(false);
+    foot->addWidget(progress_);
+    foot->addStretch();
+    for (const Total& t : d_.totals) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(t.objectName);
+        e->setReadOnly(true);
+        e->setAlignment(Qt::AlignRight);
+        e->setMaximumWidth(140);
+        e->setAccessibleName(t.label);
+        auto* l = new QLabel(t.label, this);
+        l->setBuddy(e);
+        foot->addWidget(l);
+        foot->addWidget(e);
+        totals_ << e;
+    }
+    layout->addLayout(foot);
+    resize(980, 600);
+}
+
+void ReportWindow::refillStores(QComboBox* box, const QStringList& fixed) {
+    const QString current = box->currentText();
+    QStringList items = fixed;
+    try {
+        QSqlQuery q = Tdm1::instance().db().exec(
+            QStringLiteral("SELECT storename FROM ck WHERE storename IS NOT NULL AND storename <> '' ORDER BY %1")
+                .arg(Tdm1::instance().db().storedOrder()));
+        while (q.next())
+            items << q.value(0).toString();
+    } catch (const DbError& e) {
+        qWarning("%s", qUtf8Printable(e.text()));
+    }
+    const QSignalBlocker block(box);
+    box->clear();
+    box->addItems(items);
+    box->setCurrentIndex(items.indexOf(current));
+}
+
+Params ReportWindow::params() const {
+    Params p;
+    for (auto it = boxes_.cbegin(); it != boxes_.cend(); ++it) {
+        if (auto* c = qobject_cast<QComboBox*>(it.value()))
+            p.insert(it.key(), c->currentText());
+        else if (auto* e = qobject_cast<QLineEdit*>(it.value()))
+            p.insert(it.key(), e->text());
+        else if (auto* e = qobject_cast<QDateEdit*>(it.value()))
+            p.insert(it.key(), e->date());
+    }
+    return p;
+}
+
+void ReportWindow::clearResult() {
+    result_ = {};
+    model_->setRows({});
+    for (QLineEdit* e : totals_)
+        e->clear();
+    status_->clear();
+}
+
+void ReportWindow::findBitBtnClick() {
+    clearResult();
+    const Params p = params();
+    if (const QStringList no = refusals(d_, p); !no.isEmpty()) {
+        for (const QString& t : no)
+            messages().inform(t);
+        return;
+    }
+    status_->setText(d_.busyMessage);
+    progress_->setValue(0);
+    progress_->setVisible(true);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    qApp->processEvents(QEventLoop::ExcludeUserInputEvents);
+    Result r;
+    const bool done = guarded([&] {
+        r = run(Tdm1::instance().db(), d_, p, nullptr, [this](int step, int steps) {
+            progress_->setMaximum(steps);
+            progress_->setValue(step);
+            qApp->processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
+    });
+    QApplication::restoreOverrideCursor();
+    progress_->setVisible(false);
+    if (!done) {
+        status_->clear();
+        return;
+    }
+    result_ = std::move(r);
+    model_->setRows(result_.rows);
+    grid_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    for (int i = 0; i < d_.totals.size(); ++i)
+        totals_[i]->setText(d_.totals[i].format.apply(columnSum(result_, d_.totals[i].column)));
+    status_->setText(d_.doneMessage);
+    for (const QString& w : result_.warnings)
+        messages().inform(w);
+    if (result_.rows.isEmpty() && !d_.emptyMessage.isEmpty())
+        messages().inform(d_.emptyMessage);
+    else if (d_.announceDone)
+        messages().inform(d_.doneMessage);
+}
+
+void ReportWindow::exportData(const QString& given) {
+    if (result_.rows.isEmpty())
+        return;
+    const QString path = given.isEmpty() ? ui::service().saveFileName(QStringLiteral("导出数据"), QStringLiteral("csv file (*.csv)"),
+                                                                       d_.caption + QStringLiteral(".csv"))
+                                         : given;
+    if (path.isEmpty())
+        return;
+    if (guarded([&] { exportCsv(d_, result_, path); }))
+        messages().inform(texts::kExported);
+}
+
+void ReportWindow::print(const QString& pdfPath) {
+    if (result_.rows.isEmpty()) {
+        messages().inform(texts::kNothingToPrint);
+        return;
+    }
+    guarded([&] {
+        Db& db = Tdm1::instance().db();
+        const printing::Report report = printReport(db, d_, result_);
+        const printing::RowList rows = printRows(d_, result_);
+        if (pdfPath.isEmpty())
+            printing::preview(report, rows, this);
+        else
+            printing::printToPdf(report, rows, pdfPath);
+    });
+}
+
+void registerWindows() {
+    registerStockReports();
+    for (const QString& word : reportWords()) {
+        const ReportDescription* d = reportByWord(word);
+        registerWindow(d->windowClass, [d](QWidget* parent) -> QDialog* { return new ReportWindow(*d, parent); });
+    }
+}
+
+} // namespace kolva::reports

@@ -1,0 +1,74 @@
+#pragma once
+#include "reportdesc.h"
+#include "windows.h"
+
+#include <QAbstractTableModel>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QTableView;
+class QDateEdit;
+
+namespace kolva::reports {
+
+// The rows of a run for the grid: formatted as the description says, sortable by any column without
+// changing the run itself.
+class ResultModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit ResultModel(const ReportDescription& d, QObject* parent = nullptr);
+    void setRows(const QList<QVariantMap>& rows);
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation o, int role) const override;
+    void sort(int column, Qt::SortOrder order) override;
+    // The key of a grid column.
+    QString key(int column) const;
+
+private:
+    const ReportDescription& d_;
+    QList<const ResultColumn*> shown_;
+    QList<QVariantMap> rows_;
+};
+
+// The window of any report description: filter bar, read-only grid, totals, status and progress,
+// 查询, 打印, 导出数据 and 退出.
+class ReportWindow : public ui::WorkWindow {
+    Q_OBJECT
+public:
+    ReportWindow(const ReportDescription& d, QWidget* parent = nullptr);
+
+    const ReportDescription& description() const { return d_; }
+    // The filter values as the boxes hold them now.
+    Params params() const;
+    // The run shown in the grid.
+    const Result& result() const { return result_; }
+    ResultModel* model() const { return model_; }
+
+    void findBitBtnClick();
+    // Exports the run shown; asks for the file unless path is given.
+    void exportData(const QString& path = {});
+    // Previews the run shown; with pdfPath, writes it to that PDF file instead.
+    void print(const QString& pdfPath = {});
+
+private:
+    void clearResult();
+    void refillStores(QComboBox* box, const QStringList& fixed);
+
+    const ReportDescription& d_;
+    QMap<QString, QWidget*> boxes_;
+    QTableView* grid_ = nullptr;
+    ResultModel* model_ = nullptr;
+    QLabel* status_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    QList<QLineEdit*> totals_;
+    Result result_;
+};
+
+// Registers the window of every report description with the command table.
+void registerWindows();
+
+} // namespace kolva::reports

@@ -1,0 +1,323 @@
+// The stock reports on one small shop with known numbers: result rows, CSV bytes, printed text, the
+// window's checks and captured runs, and kolvactl report; on both engines.
+#include "gbk.h"
+#include "operatortexts.h"
+#include "reportdesc.h"
+#include "reportwindow.h"
+#include "widgets.h"
+#include "windowfixture.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QTest>
+
+using namespace kolva;
+using namespace kolva::reports;
+using test::child;
+
+namespace {
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// code/store/num of each row, for comparing results in a line.
+QStringList brief(const Result& r, const QString& extra = {}) {
+    QStringList out;
+    for (const QVariantMap& row : r.rows) {
+        QString s = row.value("code1").toString() + "/" + row.value("store").toString() + "/" +
+                    QString::number(row.value("num").toDouble());
+        if (!extra.isEmpty())
+            s += "/" + QString::number(row.value(extra).toDouble());
+        out << s;
+    }
+    return out;
+}
+
+void choose(QWidget& w, const QString& box, const QString& text) {
+    auto* c = child<QComboBox>(w, box);
+    c->setCurrentIndex(c->findText(text));
+    QCOMPARE(c->currentText(), text);
+}
+} // namespace
+
+class TestReports : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::WindowFixture> f;
+    Db& db() { return f->db(); }
+
+    Result runReport(const QString& word, const Params& p) {
+        QStringList refused;
+        Result r = run(db(), *reportByWord(word), p, &refused);
+        if (!refused.isEmpty())
+            qWarning("%s", qPrintable(refused.join(' ')));
+        return r;
+    }
+
+private slots:
+    void initTestCase_data() { test::addEngines(); }
+    void initTestCase() { registerWindows(); }
+    void init() {
+        QFETCH_GLOBAL(QString, engine);
+        f = std::make_unique<test::WindowFixture>(engine);
+        // Balances: 围城 15 + 5, 边城 3 + 8, and a balance row of a book the goods table no longer has.
+        db().exec("INSERT INTO kc_name_all (code1, wz_name, store, num) VALUES ('A-00001', '围城', '总仓', 15), "
+                  "('A-00001', '围城', '门市仓', 5), ('A-00002', '边城', '总仓', 3), ('A-00002', '边城', '门市仓', 8), "
+                  "('Z-99999', NULL, '门市仓', 2)");
+        db().exec("UPDATE wzdm SET alarm_point = 20 WHERE code = 'A-00001'");
+        db().exec("UPDATE wzdm SET alarm_point = 5 WHERE code = 'A-00002'");
+        // 围城 received 10 at 20.00 discount 60 and 10 at 20.00 discount 70: average 13.
+        db().exec("INSERT INTO in_all (code, date1, wz_code, wz_num, wz_price, tax_rate, store) VALUES "
+                  "('CG-2601010001', '2026-01-01', 'A-00001', 10, 20, 60, '总仓'), "
+                  "('CG-2601020001', '2026-01-02', 'A-00001', 10, 20, 70, '门市仓')");
+        // Movements in 总仓 of 围城: sold 3, returned by a customer 1, scrapped 2, lent out 2, stocktake gain 1;
+        // a transfer of 5 边城 from 总仓 to 门市仓; a loan and a stocktake of the other kinds elsewhere.
+        db().exec("INSERT INTO show_all (code, wz_code, wz_num, store) VALUES ('MS-1', 'A-00001', 3, '总仓')");
+        db().exec("INSERT INTO toxf_all (code, wz_code, wz_num, store) VALUES ('TH-1', 'A-00001', 1, '总仓')");
+        db().exec("INSERT INTO bad_all (code, wz_code, wz_num, store) VALUES ('BF-1', 'A-00001', 2, '总仓')");
+        db().exec("INSERT INTO loan_all (code, wz_code, wz_num, store, type1) VALUES ('JC-1', 'A-00001', 2, '总仓', '借出'), "
+                  "('JR-1', 'A-00001', 4, '门市仓', '借入')");
+        db().exec("INSERT INTO check_all (code, wz_code, wz_num, store, type1) VALUES ('PD-1', 'A-00001', 1, '总仓', '盘赢'), "
+                  "('PD-2', 'A-00001', 1, '门市仓', '盘亏')");
+        db().exec("INSERT INTO chg_all (code, wz_code, wz_num, out_store, in_store) VALUES ('ZC-1', 'A-00002', 5, '总仓', '门市仓')");
+    }
+    void cleanup() { f.reset(); }
+
+    void valueReportAveragesAndSums_data() {
+        QTest::addColumn<QString>("store");
+        QTest::addColumn<QString>("sort");
+        QTest::addColumn<QStringList>("rows"); // code/store/num/money
+        QTest::newRow("summed") << "全部仓库汇总" << "按图书代码排序"
+                                << QStringList{"A-00001/全部仓库/20/260", "A-00002/全部仓库/11/0", "Z-99999/全部仓库/2/0"};
+        QTest::newRow("per warehouse by quantity")
+            << "全部仓库明细" << "按库存量排序"
+            << QStringList{"Z-99999/门市仓/2/0", "A-00002/总仓/3/0", "A-00001/门市仓/5/65", "A-00002/门市仓/8/0", "A-00001/总仓/15/195"};
+        QTest::newRow("one warehouse") << "总仓" << "按图书代码排序" << QStringList{"A-00001/总仓/15/195", "A-00002/总仓/3/0"};
+    }
+    void valueReportAveragesAndSums() {
+        QFETCH(QString, store);
+        QFETCH(QString, sort);
+        QFETCH(QStringList, rows);
+        const Result r = runReport("kc_money", {{"store", store}, {"sort", sort}});
+        QCOMPARE(brief(r, "money1"), rows);
+        QCOMPARE(r.rows.first().value("price1").toDouble(), rows.first().startsWith("A-00001") ? 13.0 : 0.0);
+        // The book the goods table lacks is listed with its code and named in a warning.
+        QCOMPARE(r.warnings.join("").contains("Z-99999"), store != "总仓");
+        // The live balance is read, never rewritten.
+        QCOMPARE(db().scalar("SELECT count(*) FROM kc_name_all").toInt(), 5);
+        QCOMPARE(f->stock("A-00001"), 15.0);
+    }
+
+    void detailReportSumsEveryMovement_data() {
+        QTest::addColumn<QString>("store");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QStringList>("rows"); // code/store/num/chg_in, chg_out as extra rows
+        QTest::addColumn<QString>("a2transfers"); // chg_in/chg_out of 边城
+        QTest::newRow("总仓") << "总仓" << "" << QStringList{"A-00001/总仓/5", "A-00002/总仓/-5"} << "0/5";
+        QTest::newRow("门市仓") << "门市仓" << "" << QStringList{"A-00001/门市仓/13", "A-00002/门市仓/5"} << "5/0";
+        QTest::newRow("all") << "全部仓库" << "" << QStringList{"A-00001/全部仓库/18", "A-00002/全部仓库/0"} << "5/5";
+        QTest::newRow("search a code part") << "全部仓库" << "a-00002" << QStringList{"A-00002/全部仓库/0"} << "5/5";
+    }
+    void detailReportSumsEveryMovement() {
+        QFETCH(QString, store);
+        QFETCH(QString, search);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, a2transfers);
+        const Result r = runReport("kc_mx", {{"store", store}, {"search", search}});
+        QCOMPARE(brief(r), rows);
+        for (const QVariantMap& row : r.rows)
+            if (row.value("code1") == "A-00002")
+                QCOMPARE(row.value("chg_in").toString() + "/" + row.value("chg_out").toString(), a2transfers);
+            else if (store == "总仓") // 10 in, 3 sold, 1 back, 2 scrapped, 2 lent out, 1 found
+                QCOMPARE(row.value("in1").toDouble() + row.value("loan_out").toDouble() + row.value("check_in").toDouble(), 13.0);
+    }
+
+    void alarmReport_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("store");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QStringList>("rows"); // code/store/num/alarm point
+        QTest::newRow("lower, per warehouse")
+            << "下限告警" << "全部仓库明细" << "数量包含0"
+            << QStringList{"A-00001/总仓/15/20", "A-00002/总仓/3/5", "A-00001/门市仓/5/20"};
+        // Summed before the test: 边城's 3 + 8 = 11 is above its point 5.
+        QTest::newRow("lower, summed") << "下限告警" << "全部仓库汇总" << "数量包含0" << QStringList{"A-00001/全部仓库/20/20"};
+        QTest::newRow("lower never lists zero stock") << "下限告警" << "总仓" << "数量为0" << QStringList{};
+        QTest::newRow("upper, unset points list all") << "上限告警" << "门市仓" << "数量不包含0"
+                                                      << QStringList{"A-00001/门市仓/5/0", "A-00002/门市仓/8/0", "Z-99999/门市仓/2/0"};
+    }
+    void alarmReport() {
+        QFETCH(QString, mode);
+        QFETCH(QString, store);
+        QFETCH(QString, status);
+        QFETCH(QStringList, rows);
+        db().exec("INSERT INTO kc_name_all (code1, wz_name, store, num) VALUES ('A-00002', '边城', '二号库', 0)");
+        const Result r = runReport("kc_alarm", {{"mode", mode}, {"store", store}, {"status", status}});
+        QStringList got = brief(r, "alarm_num"), want = rows;
+        if (store == "全部仓库明细") { // warehouses in the engine's order of their names
+            got.sort();
+            want.sort();
+        }
+        QCOMPARE(got, want);
+    }
+
+    void quantityReportSortsAndSearches() {
+        QCOMPARE(brief(runReport("kc_name", {{"store", "全部仓库汇总"}, {"sort", "按库存量排序"}})),
+                 (QStringList{"Z-99999/全部仓库/2", "A-00002/全部仓库/11", "A-00001/全部仓库/20"}));
+        QCOMPARE(brief(runReport("kc_name", {{"store", "门市仓"}, {"sort", "按商品代码排序"}, {"search", "城"}})),
+                 (QStringList{"A-00001/门市仓/5", "A-00002/门市仓/8"}));
+    }
+
+    // Per report: the CSV bytes and the printed text of one run.
+    void csvAndPrint_data() {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<Params>("params");
+        QTest::addColumn<QStringList>("csv");
+        QTest::addColumn<QStringList>("printed");
+        QTest::newRow("value") << "kc_money" << Params{{"store", "全部仓库汇总"}, {"sort", "按图书代码排序"}}
+                               << QStringList{"图书代码,书名,规格/型号,计量单位,数量,单价,金额,仓库",
+                                              "A-00001,围城,32开,本,20,13.000,260.00,全部仓库",
+                                              "A-00002,边城,16开,册,11,0.000,0.00,全部仓库", "Z-99999,,,,2,0.000,0.00,全部仓库"}
+                               << QStringList{"新华路书店库存数量金额表", "仓库名称:全部仓库汇总", "图书均价", "13.000", "数量合计：33",
+                                              "实洋合计：￥260.00元", "实洋合计(大写)：贰百陆拾零元零角零分", "仓管：", "页码 1"};
+        QTest::newRow("detail") << "kc_mx" << Params{{"store", "总仓"}}
+                                << QStringList{"商品代码,商品名称,商品规格,计量单位,库存量,进仓,借入,退料,转仓转入,销售退货,盘赢,"
+                                               "销售,领料,借出,进货退货,报废,转仓转出,盘亏",
+                                               "A-00001,围城,32开,本,5,10,0,0,0,1,1,3,0,2,0,2,0,0",
+                                               "A-00002,边城,16开,册,-5,0,0,0,0,0,0,0,0,0,0,0,5,0"}
+                                << QStringList{"新华路书店库存明细表", "仓库名：总仓", "转仓转出", "累计库存数量：0", "打印："};
+        QTest::newRow("quantity") << "kc_name" << Params{{"store", "总仓"}, {"sort", "按商品代码排序"}}
+                                  << QStringList{"图书代码,书名,规格/型号,计量单位,数量,仓库", "A-00001,围城,32开,本,15,总仓",
+                                                 "A-00002,边城,16开,册,3,总仓"}
+                                  << QStringList{"新华路书店库存数量表", "仓库名称:总仓", "数量合计：18", "会计："};
+        QTest::newRow("alarm") << "kc_alarm" << Params{{"mode", "下限告警"}, {"store", "总仓"}, {"status", "数量不包含0"}}
+                               << QStringList{"图书代码,书名,规格/型号,计量单位,数量,告警点,仓库", "A-00001,围城,32开,本,15,20,总仓",
+                                              "A-00002,边城,16开,册,3,5,总仓"}
+                               << QStringList{"新华路书店库存告警表", "告警点", "仓管："};
+    }
+    void csvAndPrint() {
+        QFETCH(QString, word);
+        QFETCH(Params, params);
+        QFETCH(QStringList, csv);
+        QFETCH(QStringList, printed);
+        const ReportDescription& d = *reportByWord(word);
+        const Result r = runReport(word, params);
+        const QString path = f->t->dir() + "/" + word;
+        exportCsv(d, r, path);
+        QCOMPARE(fileBytes(path + ".csv"), gbk::encodeLines(csv));
+        printToPdf(db(), d, r, path + ".pdf");
+        const QString text = test::pdfText(path + ".pdf").remove(' ');
+        for (const QString& t : printed)
+            QVERIFY2(text.contains(QString(t).remove(' ')), qPrintable(t + "\n" + text));
+    }
+
+    void negativeTotalsPrintInCapitals() {
+        db().exec("UPDATE kc_name_all SET num = -30 WHERE code1 = 'A-00001' AND store = '总仓'");
+        const ReportDescription& d = *reportByWord("kc_money");
+        const Result r = runReport("kc_money", {{"store", "全部仓库汇总"}, {"sort", "按图书代码排序"}});
+        QCOMPARE(columnSum(r, "money1"), -325.0); // -390.00 + 65.00
+        printToPdf(db(), d, r, f->t->dir() + "/neg.pdf");
+        const QString text = test::pdfText(f->t->dir() + "/neg.pdf");
+        QVERIFY2(text.contains("负叁百贰拾伍元零角零分"), qPrintable(text));
+        QVERIFY(text.contains("￥-325.00元"));
+    }
+
+    void windowsRefuseEmptyFilters_data() {
+        QTest::addColumn<QString>("windowClass");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("detail") << "Tkc_mxForm" << QStringList{"仓库名不能为空"};
+        QTest::newRow("quantity") << "Tkc_nameForm" << QStringList{"仓库名不能为空", "请选择排序方式"};
+        QTest::newRow("value") << "Tkc_moneyForm" << QStringList{"仓库名不能为空", "请选择排序方式"};
+        QTest::newRow("alarm") << "Tkc_alarmForm" << QStringList{"查询方式不能为空", "仓库名不能为空", "数量形式不能为空"};
+    }
+    void windowsRefuseEmptyFilters() {
+        QFETCH(QString, windowClass);
+        QFETCH(QStringList, messages);
+        QVERIFY(isRegistered(windowClass));
+        std::unique_ptr<QDialog> w(createWindow(windowClass, nullptr));
+        auto& rw = dynamic_cast<ReportWindow&>(*w);
+        test::click(rw, "findBitBtn");
+        QCOMPARE(f->rec->said(), messages);
+        QCOMPARE(rw.model()->rowCount(), 0);
+        f->rec->clear();
+        test::click(rw, "printBitBtn");
+        QCOMPARE(f->rec->said(), QStringList{texts::kNothingToPrint});
+    }
+
+    // The window shows a run; export and print use that run's values, not what the boxes hold later.
+    void valueWindowRunsExportsAndPrintsTheRunShown() {
+        ReportWindow w(*reportByWord("kc_money"));
+        QCOMPARE(w.windowTitle(), QString("库存金额表-Orvik图书进销存"));
+        choose(w, "storeBox", "总仓");
+        choose(w, "sortComboBox", "按图书代码排序");
+        test::click(w, "findBitBtn");
+        QCOMPARE(f->rec->said(), QStringList{"统计完毕"});
+        QCOMPARE(child<QLabel>(w, "tjLabel")->text(), QString("统计完毕"));
+        QCOMPARE(test::edit(w, "all_moneyEdit")->text(), QString("195.00"));
+        QCOMPARE(w.model()->rowCount(), 2);
+        // Sorting the grid by 金额 descending reorders the view only.
+        w.model()->sort(6, Qt::DescendingOrder);
+        QCOMPARE(w.model()->data(w.model()->index(0, 6), Qt::DisplayRole).toString(), QString("195.00"));
+
+        choose(w, "storeBox", "门市仓");
+        f->rec->clear();
+        f->rec->fileAnswers << f->t->dir() + "/shown";
+        test::click(w, "exportBitBtn");
+        QCOMPARE(f->rec->said(), QStringList{texts::kExported});
+        QCOMPARE(fileBytes(f->t->dir() + "/shown.csv"),
+                 gbk::encodeLines({"图书代码,书名,规格/型号,计量单位,数量,单价,金额,仓库", "A-00001,围城,32开,本,15,13.000,195.00,总仓",
+                                   "A-00002,边城,16开,册,3,0.000,0.00,总仓"}));
+        w.print(f->t->dir() + "/shown.pdf");
+        const QString text = test::pdfText(f->t->dir() + "/shown.pdf");
+        QVERIFY(text.contains("仓库名称:总仓"));
+        QVERIFY(!text.contains("门市仓"));
+
+        // kolvactl gives the same bytes.
+        f->t->exportConnection();
+        const test::Run run = test::runProgram(KOLVACTL_BIN, {"report", "kc_money", "--store", "总仓", "--sort", "code", "--csv",
+                                                              f->t->dir() + "/cli.csv"}, *f->t);
+        QCOMPARE(run.code, 0);
+        QCOMPARE(fileBytes(f->t->dir() + "/cli.csv"), fileBytes(f->t->dir() + "/shown.csv"));
+    }
+
+    void aFailedRunSaysSoAndNothingElse() {
+        ReportWindow w(*reportByWord("kc_money"));
+        choose(w, "storeBox", "总仓");
+        choose(w, "sortComboBox", "按图书代码排序");
+        test::click(w, "findBitBtn");
+        QCOMPARE(w.model()->rowCount(), 2);
+        f->rec->clear();
+        f->dm->db().exec("DROP TABLE in_all");
+        test::click(w, "findBitBtn");
+        QCOMPARE(f->rec->said(), QStringList{texts::kDbFault});
+        QCOMPARE(child<QLabel>(w, "tjLabel")->text(), QString());
+        QCOMPARE(w.model()->rowCount(), 0);
+        f->rec->clear();
+        test::click(w, "exportBitBtn"); // nothing shown, nothing to export
+        QCOMPARE(f->rec->texts(), QStringList());
+    }
+
+    void kolvactlReport() {
+        f->t->exportConnection();
+        auto kolvactl = [&](const QStringList& args) { return test::runProgram(KOLVACTL_BIN, args, *f->t); };
+        const test::Run table = kolvactl({"report", "kc_mx", "--store", "全部仓库", "--search", "00001"});
+        QCOMPARE(table.code, 0);
+        QVERIFY2(table.out.contains("A-00001") && table.out.contains("围城") && !table.out.contains("A-00002"), qPrintable(table.out));
+        const test::Run refused = kolvactl({"report", "kc_alarm", "--store", "总仓"});
+        QCOMPARE(refused.code, 1);
+        QVERIFY(refused.err.contains("查询方式不能为空"));
+        QVERIFY(refused.err.contains("数量形式不能为空"));
+        QCOMPARE(kolvactl({"report", "kc_alarm", "--mode", "sideways"}).code, 2);
+        QCOMPARE(kolvactl({"report", "kc_nothing"}).code, 2);
+        const test::Run pdf = kolvactl({"report", "kc_alarm", "--mode", "lower", "--store", "总仓", "--status", "all", "--pdf",
+                                        f->t->dir() + "/alarm.pdf"});
+        QCOMPARE(pdf.code, 0);
+        QVERIFY(test::pdfText(f->t->dir() + "/alarm.pdf").contains("新华路书店库存告警表"));
+        QCOMPARE(kolvactl({"report", "kc_name", "--store", "总仓", "--sort", "code", "--csv", "/nonexistent/dir/x.csv"}).code, 3);
+    }
+};
+
+QTEST_MAIN(TestReports)
+#include "tst_reports.moc"
