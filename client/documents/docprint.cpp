@@ -180,6 +180,8 @@ Report documentReport(const DocumentPrint& p, const PrintLayout& layout) {
             f = NumberFormat::money();
         else if (c && (key == QLatin1String("wz_num") || key == kind.discountColumn))
             f = NumberFormat::quantity();
+        else if (c && (key == QLatin1String("wz_price") || key == kind.netAmountColumn || key == kind.listAmountColumn))
+            f = {NumberFormat::Kind::Quantity, 8}; // as computed, without the binary noise
         cols.append({title, key, w, f, qtAlign(alignOf(kind, key))});
     }
     const qsizetype infoItems = r.columnHeader.items.size();
@@ -194,7 +196,7 @@ Report documentReport(const DocumentPrint& p, const PrintLayout& layout) {
     const double qty = p.header.value(QStringLiteral("num_total")).toDouble();
     // Totals as the kind keeps them: to the cent, or as computed.
     auto figure = [&kind](double v) {
-        return kind.totalDecimals < 0 ? QString::number(v, 'g', 15) : QString::number(v, 'f', kind.totalDecimals);
+        return kind.totalDecimals < 0 ? QString::number(v, 'g', 12) : QString::number(v, 'f', kind.totalDecimals);
     };
     auto money = [&](double v) { return QStringLiteral("￥") + figure(v) + QStringLiteral("元"); };
     const qreal h = rowHeight;

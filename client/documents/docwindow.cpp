@@ -380,7 +380,7 @@ void DocumentWindow::setEditable(bool on) {
 
 void DocumentWindow::showTotals() {
     const Totals t = store_->totals(lines_->lines());
-    auto amount = [this](double v) { return kind_.totalDecimals < 0 ? QString::number(v, 'g', 15) : money(v); };
+    auto amount = [this](double v) { return kind_.totalDecimals < 0 ? QString::number(v, 'g', 12) : money(v); };
     if (netTotal_)
         netTotal_->setText(amount(t.net));
     if (listTotal_)

@@ -155,8 +155,8 @@ const DocumentKind& chgKind() {
                     {F::Person, "name1", "经手人", "name1Box"},
                     {F::Store, "out_store", "转出仓库", "out_storeBox"},
                     {F::Store, "in_store", "转入仓库", "in_storeBox"},
-                    {F::LinesFrom, "", "由进仓单号导入", "In_codeEdit"},
-                    {F::Text, "explain", "说明", "ExplainEdit", {}, {}, 2}};
+                    {F::Text, "explain", "说明", "ExplainEdit", {}, {}, 2},
+                    {F::LinesFrom, "", "由进仓单号导入", "In_codeEdit"}};
         k.columns = bookColumns("图书代码", {}, "计量单位");
         k.checks = {{T::NotStored, {}, "此转仓单号已经存在，不能存盘", true},
                     {T::Required, "code", "转仓单号不能为空", true},

@@ -12,12 +12,16 @@
 #include "linemodel.h"
 #include "messageservice.h"
 #include "tdm1.h"
+#include "warehouseforms.h"
+#include "warehousekinds.h"
 #include "testdb.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFont>
 #include <QLineEdit>
+#include <QComboBox>
+#include <QRadioButton>
 #include <QSqlQuery>
 #include <QTableView>
 
@@ -117,5 +121,76 @@ int main(int argc, char** argv) {
         printStoredDocument(sales, saleNumber, l.menuText, QDir(out).filePath(QStringLiteral("show-") + l.menuText + QStringLiteral(".pdf")));
     for (const PrintLayout& l : reshowKind().layouts)
         printStoredDocument(orders, orderNumber, l.menuText, QDir(out).filePath(QStringLiteral("reshow-") + l.menuText + QStringLiteral(".pdf")));
+
+    // The warehouse documents: one of each kind and mode out of the stock-in above, each window showing
+    // it and each printed; a requisition being entered and the line dialogs of the scrap and stocktake.
+    struct Shot {
+        const DocumentKind* kind;
+        QString mode;
+        QString name;
+    };
+    const QList<Shot> shots{{&outKind(), {}, "out"},          {&badKind(), {}, "bad"},
+                            {&chgKind(), {}, "chg"},          {&loanKind(), QStringLiteral("借出"), "loan-out"},
+                            {&loanKind(), QStringLiteral("借入"), "loan-in"}, {&checkKind(), QStringLiteral("盘赢"), "check-win"},
+                            {&checkKind(), QStringLiteral("盘亏"), "check-loss"}};
+    int serial = 0;
+    for (const Shot& shot : shots) {
+        DocumentStore ws(t.db(), *shot.kind);
+        ws.setMode(shot.mode);
+        const QString wn = (ws.mode() ? ws.mode()->numberPrefix : QString()) + QStringLiteral("CC-") +
+                           QDate::currentDate().toString(QStringLiteral("yyMMdd")) + QStringLiteral("%1").arg(++serial, 4, 10, QChar('0'));
+        QList<DocLine> wl;
+        for (int i = 0; i < 6; ++i) {
+            DocLine l;
+            l.values = {{"wz_code", lines[i].goods()}, {"wz_num", double(1 + i % 3)},
+                        {"remark", i == 2 ? QStringLiteral("封面破损") : QString()}};
+            ws.fillFromGoods(l, shot.kind == &checkKind() ? QStringLiteral("成本价") : QString());
+            wl << l;
+        }
+        const QStringList no = ws.save({{"code", wn}, {"date1", QDate::currentDate()}, {"input_date", QDate::currentDate()},
+                                        {"name1", QStringLiteral("李建国")}, {"input_name", QStringLiteral("超级用户")},
+                                        {"store", QStringLiteral("总仓")}, {"out_store", QStringLiteral("总仓")},
+                                        {"in_store", QStringLiteral("门市仓")}, {"department", QStringLiteral("采购部")},
+                                        {"explain", QStringLiteral("年底盘点")}},
+                                       wl);
+        if (!no.isEmpty())
+            qFatal("%s", qPrintable(no.join(' ')));
+        std::unique_ptr<DocumentWindow> win(shot.kind == &outKind()   ? static_cast<DocumentWindow*>(new Toutform)
+                                            : shot.kind == &badKind() ? static_cast<DocumentWindow*>(new TbadForm)
+                                            : shot.kind == &chgKind() ? static_cast<DocumentWindow*>(new Tchgform)
+                                            : shot.kind == &loanKind() ? static_cast<DocumentWindow*>(new TloanForm)
+                                                                       : static_cast<DocumentWindow*>(new TcheckForm));
+        if (shot.kind->modes.size() > 1 && ws.modeIndex() == 1)
+            win->setMode(1);
+        save(*win, out, shot.name + QStringLiteral("-stored"));
+        win->close();
+        printStoredDocument(ws, wn, QStringLiteral("打印"), QDir(out).filePath(shot.name + QStringLiteral(".pdf")));
+    }
+    {
+        Toutform req;
+        req.appendBitBtnClick();
+        req.setNumber(QStringLiteral("CC-") + QDate::currentDate().toString(QStringLiteral("yyMMdd")) + QStringLiteral("0009"));
+        req.findChild<QComboBox*>(QStringLiteral("storeBox"))->setCurrentText(QStringLiteral("总仓"));
+        auto* scan = req.findChild<QLineEdit*>(QStringLiteral("txm_codeEdit"));
+        for (int i = 6; i < 9; ++i)
+            scan->setText(lines[i].goods());
+        save(req, out, QStringLiteral("out-new"));
+        TbadForm bad;
+        bad.appendBitBtnClick();
+        bad.setCurrentRow(-1);
+        Tin_inForm badDialog(bad);
+        badDialog.showGoods(lines.value(3).goods());
+        badDialog.field(QStringLiteral("wz_numEdit"))->setText(QStringLiteral("2"));
+        save(badDialog, out, QStringLiteral("bad-edit"));
+        badDialog.close();
+        TcheckForm check;
+        check.appendBitBtnClick();
+        check.setCurrentRow(-1);
+        Tin_inForm checkDialog(check);
+        checkDialog.showGoods(lines.value(3).goods());
+        checkDialog.field(QStringLiteral("wz_numEdit"))->setText(QStringLiteral("3"));
+        save(checkDialog, out, QStringLiteral("check-edit"));
+        checkDialog.close();
+    }
     return 0;
 }

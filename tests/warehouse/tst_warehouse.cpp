@@ -239,7 +239,7 @@ private slots:
         child<QLineEdit>(w, "txm_codeEdit")->setText("A-00001");
         setCell(w, 1, "wz_price", "0.333");
         setCell(w, 1, "wz_num", "3");
-        QCOMPARE(child<QLineEdit>(w, "all_moneyEdit")->text(), QString::number(37.5 + 0.333 * 3, 'g', 15));
+        QCOMPARE(child<QLineEdit>(w, "all_moneyEdit")->text(), QString("38.499"));
         const QString gain = w.number();
         w.okBitBtnClick();
         QCOMPARE(said(), QStringList());
