@@ -95,7 +95,7 @@ ReportWindow::ReportWindow(const ReportDescription& d, QWidget* parent) : ui::Wo
         switch (f.kind) {
         case Filter::Kind::Store: {
             auto* c = new QComboBox(this);
-            c->setMinimumContentsLength(10);
+            c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
             refillStores(c, f.items);
             c->setCurrentIndex(-1);
             // The warehouses as they are now, each time the box is entered.
@@ -105,6 +105,7 @@ ReportWindow::ReportWindow(const ReportDescription& d, QWidget* parent) : ui::Wo
         }
         case Filter::Kind::Choice: {
             auto* c = new QComboBox(this);
+            c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
             c->addItems(f.items);
             c->setCurrentIndex(-1);
             box = c;

@@ -424,8 +424,11 @@ ReportDescription detailReport() {
                                 {"转入", "chg_in"},  {"盘赢", "check_in"},  {"销售退货", "toxf"}, {"销售", "show"},
                                 {"进货退货", "togf"}, {"领料", "out1"},      {"报废", "bad1"},     {"转仓转出", "chg_out"},
                                 {"盘亏", "check_out"}, {"借出", "loan_out"}};
+    // On paper a movement that did not happen stays blank, so the figures that did stand out.
     for (const auto& [title, column] : printed)
-        d.print.columns << printing::Column{QString::fromUtf8(title), QString::fromLatin1(column), 14, kQty, Qt::AlignRight};
+        d.print.columns << printing::Column{QString::fromUtf8(title), QString::fromLatin1(column), 14,
+                                            qstrcmp(column, "num") == 0 ? kQty : NumberFormat{NumberFormat::Kind::Quantity, 3, true},
+                                            Qt::AlignRight};
     d.print.summary = {{SummaryLine::Kind::Sum, QStringLiteral("累计库存数量："), QStringLiteral("num"), kQty}};
     d.print.signatures = {QStringLiteral("打印："), QStringLiteral("仓管："), QStringLiteral("会计：")};
     return d;

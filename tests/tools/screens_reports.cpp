@@ -1,0 +1,62 @@
+// Renders the report windows with a run of the demo shop to PNG, and their printed lists to PDF:
+// screens_reports OUTDIR
+#include "demodata.h"
+#include "messageservice.h"
+#include "reportdesc.h"
+#include "reportwindow.h"
+#include "tdm1.h"
+#include "testdb.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+
+#include <cstdio>
+
+using namespace kolva;
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
+    if (argc < 2)
+        return 2;
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(out);
+    ui::MessageRecorder rec;
+    test::TestDb t(QStringLiteral("sqlite"));
+    t.createSchema();
+    DemoSizes sizes;
+    sizes.books = 300;
+    sizes.days = 60;
+    fillDemoData(t.db(), sizes);
+    Tdm1 dm;
+    dm.attach(t.connect());
+    reports::registerWindows();
+    // Each window with the filters a shop owner picks at month end.
+    const QList<QPair<QString, reports::Params>> runs{
+        {"kc_mx", {{"store", "全部仓库"}}},
+        {"kc_name", {{"store", "总仓"}, {"sort", "按商品名称排序"}}},
+        {"kc_money", {{"store", "全部仓库汇总"}, {"sort", "按图书代码排序"}}},
+        {"kc_alarm", {{"mode", "下限告警"}, {"store", "全部仓库明细"}, {"status", "数量不包含0"}}},
+    };
+    for (const auto& [word, params] : runs) {
+        reports::ReportWindow w(*reports::reportByWord(word));
+        for (auto it = params.cbegin(); it != params.cend(); ++it) {
+            const reports::Filter* f = w.description().filter(it.key());
+            if (auto* c = w.findChild<QComboBox*>(f->objectName))
+                c->setCurrentIndex(c->findText(it.value().toString()));
+            else if (auto* e = w.findChild<QLineEdit*>(f->objectName))
+                e->setText(it.value().toString());
+        }
+        w.show();
+        w.findBitBtnClick();
+        QApplication::processEvents();
+        const QString png = QDir(out).filePath(word + QStringLiteral(".png"));
+        w.grab().save(png);
+        w.print(QDir(out).filePath(word + QStringLiteral(".pdf")));
+        std::printf("%s (%lld rows) %s\n", qPrintable(png), qlonglong(w.result().rows.size()), qPrintable(rec.said().join(' ')));
+        rec.clear();
+    }
+    return 0;
+}
