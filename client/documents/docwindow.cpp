@@ -78,6 +78,7 @@ QWidget* inputOf(QWidget* field) {
 DocumentWindow::DocumentWindow(const DocumentKind& kind, QWidget* parent) : ui::WorkWindow(parent), kind_(kind) {
     setObjectName(kind_.word + QStringLiteral("Form"));
     store_ = std::make_unique<DocumentStore>(Tdm1::instance().db(), kind_);
+    day_ = std::make_unique<DayNavigator>(*store_);
     QList<LineModel::Column> columns;
     for (const LineColumn& c : kind_.columns)
         columns.append({c.key, c.title, c.editable, c.decimals});
@@ -425,7 +426,7 @@ void DocumentWindow::setMode(int index) {
     const QVariantMap kept = header_->values();
     if (ready_)
         loadDay();
-    if (ready_ && editable_ && dayIndex_ < 0) {
+    if (ready_ && editable_ && !day_->showsOneOfTheDay()) {
         QVariantMap shown;
         for (const char* c : {"department", "name1", "store"})
             shown.insert(QString::fromLatin1(c), kept.value(QString::fromLatin1(c)));
@@ -456,20 +457,19 @@ void DocumentWindow::clearForNewDay() {
 // The documents of the chosen day: the first is shown; an empty day starts a new document.
 void DocumentWindow::loadDay() {
     clearForNewDay();
-    if (!guarded([&] { day_ = store_->dayList(date_->date()); }))
-        day_.clear();
-    if (day_.isEmpty()) {
-        dayIndex_ = -1;
+    if (!guarded([&] { day_->read(date_->date()); }) || day_->empty()) {
         setLines({blankLine()});
         setEditable(true);
         return;
     }
-    showDocumentAt(0);
+    go(day_->first(QString()));
 }
 
-void DocumentWindow::showDocumentAt(int index) {
-    dayIndex_ = index;
-    loadDocument(day_.at(index));
+void DocumentWindow::go(const DayNavigator::Move& move) {
+    if (!move.refusal.isEmpty())
+        messages().inform(move.refusal);
+    else
+        loadDocument(move.number);
 }
 
 void DocumentWindow::loadDocument(const QString& number) {
@@ -497,41 +497,11 @@ void DocumentWindow::refreshBitBtnClick() { loadDay(); }
 
 void DocumentWindow::firstBitBtnClick() { loadDay(); }
 
-void DocumentWindow::priorSpeedButtonClick() {
-    if (day_.isEmpty()) {
-        messages().inform(store_->text(kind_.labels.none));
-        return;
-    }
-    if (dayIndex_ <= 0) {
-        messages().inform(QStringLiteral("这是第一张单"));
-        return;
-    }
-    showDocumentAt(dayIndex_ - 1);
-}
+void DocumentWindow::priorSpeedButtonClick() { go(day_->prior(store_->text(kind_.labels.none))); }
 
-void DocumentWindow::nextBitBtnClick() {
-    if (day_.isEmpty()) {
-        messages().inform(store_->text(kind_.labels.none));
-        return;
-    }
-    if (dayIndex_ >= day_.size() - 1) {
-        messages().inform(QStringLiteral("这是最后一张单"));
-        return;
-    }
-    showDocumentAt(dayIndex_ + 1);
-}
+void DocumentWindow::nextBitBtnClick() { go(day_->next(store_->text(kind_.labels.none))); }
 
-void DocumentWindow::lastBitBtnClick() {
-    if (day_.isEmpty()) {
-        messages().inform(store_->text(kind_.labels.none));
-        return;
-    }
-    if (dayIndex_ == day_.size() - 1) {
-        messages().inform(QStringLiteral("这是最后一张单"));
-        return;
-    }
-    showDocumentAt(int(day_.size()) - 1);
-}
+void DocumentWindow::lastBitBtnClick() { go(day_->last(store_->text(kind_.labels.none))); }
 
 void DocumentWindow::appendBitBtnClick() {
     lines_->clear();
@@ -551,7 +521,7 @@ void DocumentWindow::findBitBtnClick() {
         messages().inform(store_->text(kind_.labels.notFound));
         return;
     }
-    dayIndex_ = -1;
+    day_->leave();
     loadDocument(number);
 }
 
@@ -740,12 +710,8 @@ void DocumentWindow::okBitBtnClick() {
         return;
     // The saved document stays in view, read-only, ready to print; 增加一张单 starts the next one.
     const QString saved = number();
-    try {
-        day_ = store_->dayList(date_->date());
-    } catch (const DbError&) {
-        day_.clear();
-    }
-    dayIndex_ = int(day_.indexOf(saved));
+    guarded([&] { day_->read(date_->date()); });
+    day_->show(saved);
     loadDocument(saved);
     status_->showMessage(QStringLiteral("单号 %1 已存盘").arg(saved), 8000);
     findChild<QPushButton*>(QStringLiteral("appendBitBtn"))->setFocus();

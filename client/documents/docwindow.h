@@ -1,4 +1,5 @@
 #pragma once
+#include "daynavigator.h"
 #include "document.h"
 #include "windows.h"
 
@@ -101,7 +102,8 @@ private:
     QVariantMap fullHeader() const;
     // Saves the document shown; shows the refusals or the failure.
     bool storeNew();
-    void showDocumentAt(int index);
+    // Shows where a move of the day navigator leads, or says why it cannot move.
+    void go(const DayNavigator::Move& move);
     void clearForNewDay();
     QLineEdit* readOnlyBox(const QString& name);
     void commitGridEdit();
@@ -129,8 +131,7 @@ private:
     QList<QPushButton*> editButtons_;
     QGridLayout* headerGrid_ = nullptr;
     int cell_ = 0;
-    QStringList day_;
-    int dayIndex_ = -1;
+    std::unique_ptr<DayNavigator> day_;
     bool editable_ = false;
     bool mayEnter_ = false;
     bool ready_ = false;
