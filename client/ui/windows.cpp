@@ -32,49 +32,50 @@ void WorkWindow::reject() {
 QString WorkWindow::discardQuestion() const { return QStringLiteral("数据还没有存盘，确定要退出吗?"); }
 
 namespace {
-class EntryHook final : public QObject {
+// Runs an action on the events of a widget that `match` picks; `consume` keeps them from the widget.
+class EventHook final : public QObject {
 public:
-    EntryHook(QWidget* w, std::function<void()> action) : QObject(w), action_(std::move(action)) {
+    EventHook(QWidget* w, std::function<bool(QEvent*)> match, std::function<void()> action, bool consume)
+        : QObject(w), match_(std::move(match)), action_(std::move(action)), consume_(consume) {
         w->installEventFilter(this);
     }
     bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::FocusIn) {
-            const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();
-            if (r != Qt::PopupFocusReason && r != Qt::ActiveWindowFocusReason && r != Qt::MenuBarFocusReason)
-                action_();
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> action_;
-};
-} // namespace
-
-void whenEntered(QWidget* widget, std::function<void()> action) { new EntryHook(widget, std::move(action)); }
-
-namespace {
-class EnterHook final : public QObject {
-public:
-    EnterHook(QWidget* w, std::function<void()> action) : QObject(w), action_(std::move(action)) {
-        w->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() != QEvent::KeyPress)
-            return false;
-        const int key = static_cast<QKeyEvent*>(e)->key();
-        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        if (!match_(e))
             return false;
         action_();
-        return true;
+        return consume_;
     }
 
 private:
+    std::function<bool(QEvent*)> match_;
     std::function<void()> action_;
+    bool consume_;
 };
 } // namespace
 
-void onEnter(QWidget* widget, std::function<void()> action) { new EnterHook(widget, std::move(action)); }
+void whenEntered(QWidget* widget, std::function<void()> action) {
+    new EventHook(
+        widget,
+        [](QEvent* e) {
+            if (e->type() != QEvent::FocusIn)
+                return false;
+            const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();
+            return r != Qt::PopupFocusReason && r != Qt::ActiveWindowFocusReason && r != Qt::MenuBarFocusReason;
+        },
+        std::move(action), false);
+}
+
+void onEnter(QWidget* widget, std::function<void()> action) {
+    new EventHook(
+        widget,
+        [](QEvent* e) {
+            if (e->type() != QEvent::KeyPress)
+                return false;
+            const int key = static_cast<QKeyEvent*>(e)->key();
+            return key == Qt::Key_Return || key == Qt::Key_Enter;
+        },
+        std::move(action), true);
+}
 
 void selectAllOnEntry(QLineEdit* box) {
     whenEntered(box, [box] { QTimer::singleShot(0, box, [box] { box->selectAll(); }); });
