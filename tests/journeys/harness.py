@@ -837,6 +837,93 @@ class Journey:
         print("    shortcut of %s is %s" % (acc_name, keys))
         self.key(keys)
 
+    # --- the menu bar ------------------------------------------------------------------------------
+    # Qt puts a menu's entries under the entry that opens it (a popup menu in between); entries of a
+    # closed menu are in the tree but not showing.
+
+    def menu_bar(self, window=None):
+        bars = self.find_all("menu bar", None, window)
+        if not bars:
+            self.fail("window '%s' has no menu bar:\n%s" % (self.window, tree_text(self.scope(window))))
+        return bars[0]
+
+    @staticmethod
+    def menu_entries(owner):
+        """The entries of the menu bar, or of the menu an entry opens, in their order."""
+        out = []
+        for c in children(owner):
+            if role(c) == "menu item":
+                out.append(c)
+            elif role(c) in ("popup menu", "menu"):
+                out.extend(o for o in children(c) if role(o) == "menu item")
+        return out
+
+    def menu_entry(self, owner, text, timeout=5.0):
+        """The showing entry named text of the menu bar or of the open menu of owner."""
+        deadline = time.time() + timeout
+        while True:
+            clear_cache(owner)
+            entries = self.menu_entries(owner)
+            for e in entries:
+                if name(e) == text and is_showing(e):
+                    return e
+            if time.time() > deadline:
+                self.screenshot("menu-entry-missing")
+                self.fail("the menu '%s' shows no entry '%s'; it shows %s" % (
+                    name(owner) or "menu bar", text, [name(e) for e in entries if is_showing(e)]))
+            time.sleep(POLL)
+
+    def menu(self, *path, window=None):
+        """Mouse only: clicks the menu bar entry and each entry of the path in the menus it opens."""
+        self.guard("opening the menu %s" % " › ".join(path))
+        owner = self.menu_bar(window)
+        for i, text in enumerate(path):
+            entry = self.menu_entry(owner, text)
+            if not has_state(entry, "enabled"):
+                self.screenshot("menu-entry-disabled")
+                self.fail("the menu entry %s is disabled" % " › ".join(path[:i + 1]))
+            if i == len(path) - 1:
+                self.screenshot("menu-" + "-".join(path))
+            self.click_obj(entry)
+            owner = entry
+
+    def menu_keys(self, *path, window=None, limit=30):
+        """Keyboard only: Alt puts the focus on the menu bar; Right and Down move to each entry of the
+        path, Right opens a submenu, Enter takes the last entry. Where the focus is comes from the tree."""
+        self.guard("opening the menu %s with the keyboard" % " › ".join(path))
+        bar = self.menu_bar(window)
+        self.press("alt")
+
+        def focused_entry(owner):
+            clear_cache(owner)
+            for e in self.menu_entries(owner):
+                if is_showing(e) and has_state(e, "focused"):
+                    return e
+            return None
+
+        owner = bar
+        for i, text in enumerate(path):
+            move = "Right" if owner is bar else "Down"
+            seen = []
+            for _ in range(limit):
+                f = focused_entry(owner)
+                if f is not None and name(f) == text:
+                    break
+                seen.append(name(f) if f is not None else "nothing")
+                self.press(move)
+            else:
+                self.screenshot("menu-key-not-reached")
+                self.fail("%d presses of %s in the menu '%s' did not reach '%s'; the focus went over %s" % (
+                    limit, move, name(owner) or "menu bar", text, seen))
+            entry = focused_entry(owner)
+            if i == len(path) - 1:
+                self.screenshot("menu-" + "-".join(path))
+                self.press("Return")
+            else:
+                self.press("Down" if owner is bar else "Right")  # opens its menu on the first entry
+                self.menu_entries(entry) or self.fail("the menu entry '%s' opens no menu" % text)
+            owner = entry
+
     def column_of(self, table, title):
         heads = [name(o) for o in children(table) if role(o) == "table column header"]
         if title not in heads:
