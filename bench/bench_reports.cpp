@@ -37,13 +37,8 @@ double readAll(Db& db, const QString& sql) {
 }
 
 void run(const QString& engine) {
-    std::printf("%s\n", qPrintable(engine));
-    test::TestDb t(engine);
-    t.createSchema();
-    DemoSizes sizes;
-    sizes.books = 3000;
-    sizes.days = 120;
-    fillDemoData(t.db(), sizes);
+    const auto shop = bench::demoShop(engine, 3000, 120);
+    test::TestDb& t = *shop;
     Db& db = t.db();
     // A bigger history: the stock-in and sales lines four times over.
     for (const char* table : {"in_all", "show_all"})

@@ -35,18 +35,10 @@ QVariantMap header(const QString& number, const QDate& day) {
 }
 
 void run(const QString& engine) {
-    std::printf("%s\n", qPrintable(engine));
-    test::TestDb t(engine);
-    t.createSchema();
-    DemoSizes sizes;
-    sizes.books = 3000;
-    sizes.days = 0;
-    fillDemoData(t.db(), sizes);
+    const auto shop = bench::demoShop(engine, 3000, 0);
+    test::TestDb& t = *shop;
     Db& db = t.db();
-    QStringList goods;
-    QSqlQuery g = db.exec("SELECT code FROM wzdm ORDER BY code");
-    while (g.next())
-        goods << g.value(0).toString();
+    const QStringList goods = bench::goodsCodes(db);
 
     DocumentStore store(db, inKind());
     const QDate day(2026, 6, 1);
