@@ -52,8 +52,8 @@ int usage() {
                        "          --from-document, whose lines come first); KIND: in show reshow out bad chg loan check\n"
                        "  print-document KIND NUMBER --format FORMAT --pdf FILE   print a stored document\n"
                        "          FORMAT: a4 24x9 24x14, or a print menu entry of the window\n"
-                       "  report NAME [--store S --sort S --search T --mode M --status S] [--csv FILE | --pdf FILE]\n"
-                       "          run a report (NAME: kc_mx kc_name kc_money kc_alarm); a text table without a file\n"
+                       "  report NAME [--from D --to D --store S --supplier N --customer N --sort S --search T ...] [--csv FILE | --pdf FILE]\n"
+                       "          run a report (NAME: kc_mx kc_name kc_money kc_alarm in_cx in_lsz show_lsz); a text table without a file\n"
                        "  demo-data [--books N] [--days N] [--documents-per-day N]   fill an empty database\n"
                        "  import KIND FILE   import a CSV file (GBK); KIND: units regions categories goods suppliers\n"
                        "                     customers employees\n"
@@ -223,7 +223,7 @@ int cmdPrintDocument(const QStringList& args) {
 
 // kolvactl report NAME [filters] [--csv FILE | --pdf FILE]: the report window's run without the window.
 int cmdReport(const QStringList& args) {
-    reports::registerStockReports();
+    reports::registerAllReports();
     const reports::ReportDescription* d = args.isEmpty() ? nullptr : reports::reportByWord(args[0]);
     if (!d) {
         err(QStringLiteral("unknown report; reports: ") + reports::reportWords().join(QLatin1Char(' ')));

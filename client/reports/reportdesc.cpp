@@ -10,6 +10,8 @@
 
 #include <QDate>
 #include <QMap>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -72,6 +74,54 @@ const ReportDescription* reportByClass(const QString& windowClass) {
 QStringList reportWords() { return registry().keys(); }
 
 QString text(const Params& p, const QString& key) { return p.value(key).toString().trimmed(); }
+
+QString applied(const Params& p, const QString& key) {
+    const QString on = key + QStringLiteral("On");
+    if (p.contains(on) && !p.value(on).toBool())
+        return {};
+    return text(p, key);
+}
+
+void addPeriod(QStringList& where, QVariantList& params, const Params& p, const QString& column) {
+    auto day = [&](const QString& key) {
+        const QDate d = p.value(key).toDate();
+        return d.isValid() ? d : QDate::currentDate();
+    };
+    where << column + QStringLiteral(" >= ?") << column + QStringLiteral(" <= ?");
+    params << day(QStringLiteral("from")) << day(QStringLiteral("to"));
+}
+
+QList<QVariantMap> readRows(Db& db, const QString& sql, const QVariantList& params) {
+    QList<QVariantMap> rows;
+    QSqlQuery q = db.exec(sql, params);
+    const QSqlRecord rec = q.record();
+    QStringList names;
+    for (int i = 0; i < rec.count(); ++i)
+        names << rec.fieldName(i).toLower();
+    while (q.next()) {
+        QVariantMap row;
+        for (int i = 0; i < names.size(); ++i)
+            row.insert(names[i], q.value(i));
+        rows << row;
+    }
+    return rows;
+}
+
+QString codeByName(Db& db, const QString& table, const QString& name) {
+    Q_ASSERT(table == QLatin1String("gfdm") || table == QLatin1String("xfdm"));
+    return db.scalar(QStringLiteral("SELECT min(code) FROM %1 WHERE unitname = ?").arg(table), {name}).toString();
+}
+
+QList<Filter> periodFilters() {
+    return {{Filter::Kind::Date, QStringLiteral("from"), QStringLiteral("查询日期  从"), QStringLiteral("DateTimePicker1")},
+            {Filter::Kind::Date, QStringLiteral("to"), QStringLiteral("到"), QStringLiteral("DateTimePicker2")}};
+}
+
+void registerAllReports() {
+    registerStockReports();
+    registerPurchaseReports();
+    registerSalesReports();
+}
 
 QString likePattern(const QString& search) { return QLatin1Char('%') + search.toUpper() + QLatin1Char('%'); }
 

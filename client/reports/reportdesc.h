@@ -28,7 +28,12 @@ struct Filter {
         Choice, // a drop-down list of fixed items, nothing chosen at first
         Search, // a text box
         Date,   // a date box, today at first
+        List,   // an editable drop-down list filled by listSql each time it is entered
     };
+    Filter(Kind kind = Kind::Choice, QString key = {}, QString label = {}, QString objectName = {}, QStringList items = {},
+           QStringList aliases = {}, QString emptyMessage = {})
+        : kind(kind), key(std::move(key)), label(std::move(label)), objectName(std::move(objectName)), items(std::move(items)),
+          aliases(std::move(aliases)), emptyMessage(std::move(emptyMessage)) {}
     Kind kind = Kind::Choice;
     QString key;        // Params key and kolvactl option (--key)
     QString label;      // the label beside the box
@@ -36,6 +41,10 @@ struct Filter {
     QStringList items;  // Store: fixed entries before the warehouses; Choice: the items
     QStringList aliases; // Choice: short English words kolvactl also takes, item by item
     QString emptyMessage; // shown when the box is left empty; empty: the filter may stay empty
+    QString listSql;      // List: the statement whose first column gives the entries
+    // A ticked criterion: the label is a check box of this name, and the box counts only when it is
+    // ticked (Params key + "On"). kolvactl ticks it by giving the option.
+    QString checkObjectName;
 };
 
 // One column of the result.
@@ -107,6 +116,7 @@ struct ReportDescription {
     QString doneMessage;    // shown in the status label after a run
     bool announceDone = false; // and in a message box
     QString busyMessage;    // the status label while the query runs
+    QString note;           // a line under the grid ("注:…")
     QString csvHeader;      // the first line of the CSV file
     QStringList csvColumns; // one value per column, in the columns' formats
     PrintLayout print;
@@ -149,6 +159,18 @@ QString textTable(const ReportDescription& d, const Result& r);
 // Shared pieces of queries.
 // The value of a Params key as text.
 QString text(const Params& p, const QString& key);
+// The value of a filter when it counts: its check box (if any) ticked and its box not empty.
+QString applied(const Params& p, const QString& key);
+// Adds "column >= ? AND column <= ?" for the period of the "from" and "to" filters (today when
+// missing), the dates bound as dates.
+void addPeriod(QStringList& where, QVariantList& params, const Params& p, const QString& column);
+// The rows of a statement, keyed by the result's column names in lower case.
+QList<QVariantMap> readRows(Db& db, const QString& sql, const QVariantList& params);
+// The code of the supplier (gfdm) or customer (xfdm) whose unitname is name; empty when none.
+QString codeByName(Db& db, const QString& table, const QString& name);
+// The "from" and "to" filters: "查询日期  从" and "到".
+QList<Filter> periodFilters();
+
 // "%TEXT%" with the search text upper-cased, for LIKE on upper(column).
 QString likePattern(const QString& search);
 // The company name the titles begin with.
@@ -156,5 +178,11 @@ QString companyName(Db& db);
 
 // The stock reports (库存明细表, 库存数量表, 库存金额表, 库存告警表); registered by registerStockReports().
 void registerStockReports();
+// The purchase-side document query and journal (进仓单据查询, 进货流水账).
+void registerPurchaseReports();
+// The sales-side journal (销售流水账).
+void registerSalesReports();
+// Every report description.
+void registerAllReports();
 
 } // namespace kolva::reports

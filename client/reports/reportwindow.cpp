@@ -10,6 +10,7 @@
 #include "tdm1.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -90,7 +91,15 @@ ReportWindow::ReportWindow(const ReportDescription& d, QWidget* parent) : ui::Wo
     // Filter bar, the boxes in the order their checks run.
     auto* bar = new QHBoxLayout;
     for (const Filter& f : d_.filters) {
-        auto* label = new QLabel(f.label, this);
+        QWidget* label = nullptr;
+        if (f.checkObjectName.isEmpty()) {
+            label = new QLabel(f.label, this);
+        } else {
+            auto* tick = new QCheckBox(f.label, this);
+            tick->setObjectName(f.checkObjectName);
+            checks_.insert(f.key, tick);
+            label = tick;
+        }
         QWidget* box = nullptr;
         switch (f.kind) {
         case Filter::Kind::Store: {
@@ -111,6 +120,18 @@ ReportWindow::ReportWindow(const ReportDescription& d, QWidget* parent) : ui::Wo
             box = c;
             break;
         }
+        case Filter::Kind::List: {
+            auto* c = new QComboBox(this);
+            c->setEditable(true);
+            c->setInsertPolicy(QComboBox::NoInsert);
+            c->setMinimumWidth(150);
+            c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+            refillList(c, f.listSql, {});
+            c->setCurrentIndex(-1);
+            ui::whenEntered(c, [this, c, sql = f.listSql] { refillList(c, sql, {}); });
+            box = c;
+            break;
+        }
         case Filter::Kind::Search: {
             auto* e = new QLineEdit(this);
             e->setMinimumWidth(120);
@@ -128,7 +149,8 @@ ReportWindow::ReportWindow(const ReportDescription& d, QWidget* parent) : ui::Wo
         }
         box->setObjectName(f.objectName);
         box->setAccessibleName(f.label);
-        label->setBuddy(box);
+        if (auto* l = qobject_cast<QLabel*>(label))
+            l->setBuddy(box);
         bar->addWidget(label);
         bar->addWidget(box);
         bar->addSpacing(8);
@@ -170,6 +192,11 @@ ReportWindow::ReportWindow(const ReportDescription& d, QWidget* parent) : ui::Wo
     grid_->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(grid_, 1);
 
+    if (!d_.note.isEmpty()) {
+        auto* note = new QLabel(d_.note, this);
+        note->setObjectName(QStringLiteral("noteLabel"));
+        layout->addWidget(note);
+    }
     auto* foot = new QHBoxLayout;
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("tjLabel"));
@@ -199,12 +226,16 @@ ReportWindow::ReportWindow(const ReportDescription& d, QWidget* parent) : ui::Wo
 }
 
 void ReportWindow::refillStores(QComboBox* box, const QStringList& fixed) {
+    refillList(box, QStringLiteral("SELECT storename FROM ck WHERE storename IS NOT NULL AND storename <> '' ORDER BY %1")
+                        .arg(Tdm1::instance().db().storedOrder()),
+               fixed);
+}
+
+void ReportWindow::refillList(QComboBox* box, const QString& sql, const QStringList& fixed) {
     const QString current = box->currentText();
     QStringList items = fixed;
     try {
-        QSqlQuery q = Tdm1::instance().db().exec(
-            QStringLiteral("SELECT storename FROM ck WHERE storename IS NOT NULL AND storename <> '' ORDER BY %1")
-                .arg(Tdm1::instance().db().storedOrder()));
+        QSqlQuery q = Tdm1::instance().db().exec(sql);
         while (q.next())
             items << q.value(0).toString();
     } catch (const DbError& e) {
@@ -214,6 +245,8 @@ void ReportWindow::refillStores(QComboBox* box, const QStringList& fixed) {
     box->clear();
     box->addItems(items);
     box->setCurrentIndex(items.indexOf(current));
+    if (box->isEditable())
+        box->setEditText(current);
 }
 
 Params ReportWindow::params() const {
@@ -226,6 +259,8 @@ Params ReportWindow::params() const {
         else if (auto* e = qobject_cast<QDateEdit*>(it.value()))
             p.insert(it.key(), e->date());
     }
+    for (auto it = checks_.cbegin(); it != checks_.cend(); ++it)
+        p.insert(it.key() + QStringLiteral("On"), it.value()->isChecked());
     return p;
 }
 
@@ -307,7 +342,7 @@ void ReportWindow::print(const QString& pdfPath) {
 }
 
 void registerWindows() {
-    registerStockReports();
+    registerAllReports();
     for (const QString& word : reportWords()) {
         const ReportDescription* d = reportByWord(word);
         registerWindow(d->windowClass, [d](QWidget* parent) -> QDialog* { return new ReportWindow(*d, parent); });

@@ -4,6 +4,7 @@
 
 #include <QAbstractTableModel>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -57,9 +58,11 @@ public:
 private:
     void clearResult();
     void refillStores(QComboBox* box, const QStringList& fixed);
+    void refillList(QComboBox* box, const QString& sql, const QStringList& fixed);
 
     const ReportDescription& d_;
     QMap<QString, QWidget*> boxes_;
+    QMap<QString, QCheckBox*> checks_;
     QTableView* grid_ = nullptr;
     ResultModel* model_ = nullptr;
     QLabel* status_ = nullptr;

@@ -4,10 +4,13 @@
 #include "operatortexts.h"
 #include "reportdesc.h"
 #include "reportwindow.h"
+#include "rounding.h"
 #include "widgets.h"
 #include "windowfixture.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFile>
 #include <QLabel>
 #include <QTest>
@@ -39,6 +42,63 @@ void choose(QWidget& w, const QString& box, const QString& text) {
     auto* c = child<QComboBox>(w, box);
     c->setCurrentIndex(c->findText(text));
     QCOMPARE(c->currentText(), text);
+}
+
+// Stock-in documents of March 2026: three on the 1st and 2nd, one on the 3rd, a purchase return on
+// the 2nd; sales and a sales return on the 2nd. Amounts as the document windows store them.
+void insertDocuments(Db& db) {
+    db.exec("INSERT INTO gfdm (code, unitname) VALUES ('C00002', '三联书店')");
+    db.exec("INSERT INTO xfdm (code, unitname) VALUES ('C00002', '河西书社')");
+    db.exec("INSERT INTO in_name (code, date1, store, gfdm, name1, department, all_money, my_money) VALUES "
+            "('CG-2603010001', '2026-03-01', '总仓', 'C00001', '李建国', '采购部', 160, 200), "
+            "('CG-2603020001', '2026-03-02', '门市仓', 'C00001', '周敏', '门市部', 50.4, 72), "
+            "('CG-2603020002', '2026-03-02', '总仓', 'C00002', '李建国', '采购部', 30, 36), "
+            "('CG-2603030001', '2026-03-03', '总仓', 'C00001', '李建国', '采购部', 10, 10)");
+    // Stock-in lines: 码洋 in wz_money, 实洋 in all_money.
+    db.exec("INSERT INTO in_all (code, date1, wz_code, wz_num, wz_price, tax_rate, store, wz_money, all_money, remark) VALUES "
+            "('CG-2603010001', '2026-03-01', 'A-00001', 10, 20, 80, '总仓', 200, 160, '首批'), "
+            "('CG-2603020001', '2026-03-02', 'A-00002', 4, 18, 70, '门市仓', 72, 50.4, ''), "
+            "('CG-2603030001', '2026-03-03', 'A-00001', 1, 10, 100, '总仓', 10, 10, '')");
+    // A purchase return: 码洋 in all_money, 实洋 in wz_money.
+    db.exec("INSERT INTO togf_name (code, date1, store, gfdm, name1, department, all_money, my_money) VALUES "
+            "('TH-2603020001', '2026-03-02', '总仓', 'C00001', '李建国', '采购部', 32, 40)");
+    db.exec("INSERT INTO togf_all (code, date1, wz_code, wz_num, wz_price, tax_rate, store, all_money, wz_money) VALUES "
+            "('TH-2603020001', '2026-03-02', 'A-00001', 2, 20, 80, '总仓', 40, 32)");
+    // Sales: 码洋 in all_money, 实洋 in wz_money, in headers and lines alike.
+    db.exec("INSERT INTO show_name (code, date1, store, xfdm, name1, department, wz_money, all_money, type1, explain) VALUES "
+            "('MS-2603020001', '2026-03-02', '门市仓', 'C00001', '周敏', '门市部', 44.7, 59.6, '销售', '开学'), "
+            "('MS-2603020002', '2026-03-02', '门市仓', 'C00002', '李建国', '采购部', 18, 18, '销售', ''), "
+            "('MS-2603030001', '2026-03-03', '门市仓', 'C00001', '周敏', '门市部', 18, 18, '销售', '')");
+    db.exec("INSERT INTO show_all (code, date1, wz_code, wz_num, wz_price, rate, store, all_money, wz_money, remark) VALUES "
+            "('MS-2603020001', '2026-03-02', 'A-00001', 2, 29.8, 75, '门市仓', 59.6, 44.7, ''), "
+            "('MS-2603020002', '2026-03-02', 'A-00002', 1, 18, 100, '门市仓', 18, 18, '赠阅'), "
+            "('MS-2603030001', '2026-03-03', 'A-00002', 1, 18, 100, '门市仓', 18, 18, '')");
+    db.exec("INSERT INTO toxf_name (code, date1, store, xfdm, name1, department, all_money, my_money) VALUES "
+            "('XT-2603020001', '2026-03-02', '门市仓', 'C00001', '周敏', '门市部', 22.35, 29.8)");
+    db.exec("INSERT INTO toxf_all (code, date1, wz_code, wz_num, wz_price, rate, store, all_money, wz_money) VALUES "
+            "('XT-2603020001', '2026-03-02', 'A-00001', 1, 29.8, 75, '门市仓', 29.8, 22.35)");
+}
+
+// The period of March 1st to 3rd, or of one day of it.
+Params period(int from, int to) { return {{"from", QDate(2026, 3, from)}, {"to", QDate(2026, 3, to)}}; }
+Params with(Params p, const Params& more) {
+    for (auto it = more.cbegin(); it != more.cend(); ++it)
+        p.insert(it.key(), it.value());
+    return p;
+}
+
+// The values of some columns of each row, joined by "/".
+QStringList pick(const Result& r, const QStringList& columns) {
+    QStringList out;
+    for (const QVariantMap& row : r.rows) {
+        QStringList v;
+        for (const QString& c : columns) {
+            const QVariant x = row.value(c);
+            v << (x.metaType().id() == QMetaType::Double ? QString::number(x.toDouble()) : x.toString());
+        }
+        out << v.join("/");
+    }
+    return out;
 }
 } // namespace
 
@@ -297,6 +357,183 @@ private slots:
         f->rec->clear();
         test::click(w, "exportBitBtn"); // nothing shown, nothing to export
         QCOMPARE(f->rec->texts(), QStringList());
+    }
+
+
+    // ------------------------------------------------------------ document queries and journals
+    void stockInQueryCriteria_data() {
+        QTest::addColumn<Params>("params");
+        QTest::addColumn<QStringList>("codes");
+        QTest::newRow("one day") << period(2, 2) << QStringList{"CG-2603020001", "CG-2603020002"};
+        QTest::newRow("supplier, warehouse and person") << with(period(1, 3), {{"supplier", "人民文学出版社"}, {"store", "总仓"},
+                                                                               {"departmentOn", true}, {"person", "李建国"}})
+                                                        << QStringList{"CG-2603010001", "CG-2603030001"};
+        QTest::newRow("person counts only with 部门 ticked")
+            << with(period(1, 3), {{"supplier", "人民文学出版社"}, {"supplierOn", true}, {"departmentOn", false}, {"person", "周敏"}})
+            << QStringList{"CG-2603010001", "CG-2603020001", "CG-2603030001"};
+        QTest::newRow("unticked supplier is no criterion")
+            << with(period(1, 3), {{"supplier", "无此单位"}, {"supplierOn", false}, {"store", "门市仓"}, {"storeOn", true}})
+            << QStringList{"CG-2603020001"};
+        QTest::newRow("a name no supplier has lists nothing") << with(period(1, 3), {{"supplier", "无此单位"}}) << QStringList{};
+    }
+    void stockInQueryCriteria() {
+        QFETCH(Params, params);
+        QFETCH(QStringList, codes);
+        insertDocuments(db());
+        const Result r = runReport("in_cx", params);
+        QCOMPARE(pick(r, {"code"}), codes);
+        if (QTest::currentDataTag() == QByteArray("one day")) {
+            QCOMPARE(pick(r, {"code", "date1", "store", "gfmc", "my_money", "money1", "name1"}),
+                     (QStringList{"CG-2603020001/2026-03-02/门市仓/人民文学出版社/72/50.4/周敏",
+                                  "CG-2603020002/2026-03-02/总仓/三联书店/36/30/李建国"}));
+        }
+    }
+
+    // Stock-in lines and returns merged by date and book, whatever the sort choice.
+    void stockInJournal_data() {
+        QTest::addColumn<Params>("params");
+        QTest::addColumn<QStringList>("rows"); // date/code/book/num/list/net
+        const QStringList all{"2026-03-01/CG-2603010001/A-00001/10/200/160", "2026-03-02/TH-2603020001/A-00001/-2/-40/-32",
+                              "2026-03-02/CG-2603020001/A-00002/4/72/50.4"};
+        QTest::newRow("by remark") << with(period(1, 2), {{"sort", "备注"}}) << all;
+        QTest::newRow("by supplier") << with(period(1, 2), {{"sort", "供应商"}}) << all;
+        QTest::newRow("warehouse, goods code part")
+            << with(period(1, 3), {{"sort", "图书代码"}, {"store", "总仓"}, {"search", "a-00001"}})
+            << QStringList{"2026-03-01/CG-2603010001/A-00001/10/200/160", "2026-03-02/TH-2603020001/A-00001/-2/-40/-32",
+                           "2026-03-03/CG-2603030001/A-00001/1/10/10"};
+        QTest::newRow("supplier") << with(period(1, 3), {{"sort", "图书代码"}, {"supplier", "三联书店"}}) << QStringList{};
+    }
+    void stockInJournal() {
+        QFETCH(Params, params);
+        QFETCH(QStringList, rows);
+        insertDocuments(db());
+        const Result r = runReport("in_lsz", params);
+        QCOMPARE(pick(r, {"date1", "code", "wz_code", "wz_num", "my_money", "all_money"}), rows);
+        if (rows.size() == 3 && rows.last().contains("A-00002")) {
+            QCOMPARE(roundMoney(columnSum(r, "all_money")), 178.4);
+            QCOMPARE(roundMoney(columnSum(r, "my_money")), 232.0);
+            QCOMPARE(pick(r, {"wz_name", "gfdm", "remark"}).first(), QString("围城/人民文学出版社/首批"));
+        }
+    }
+
+    void salesJournal_data() {
+        QTest::addColumn<Params>("params");
+        QTest::addColumn<QStringList>("rows"); // code/book/num/list/net
+        const Params day = with(period(2, 2), {{"sort", "商品代码"}});
+        QTest::newRow("one day, return nets the sale")
+            << day << QStringList{"MS-2603020001/A-00001/2/59.6/44.7", "XT-2603020001/A-00001/-1/-29.8/-22.35", "MS-2603020002/A-00002/1/18/18"};
+        QTest::newRow("customer") << with(day, {{"customer", "城南中学"}})
+                                  << QStringList{"MS-2603020001/A-00001/2/59.6/44.7", "XT-2603020001/A-00001/-1/-29.8/-22.35"};
+        QTest::newRow("a name no customer has lists nothing") << with(day, {{"customer", "城南"}}) << QStringList{};
+        QTest::newRow("barcode") << with(day, {{"field", "条形码"}, {"search", "020000002"}})
+                                 << QStringList{"MS-2603020002/A-00002/1/18/18"};
+        QTest::newRow("department and salesperson") << with(day, {{"departmentOn", true}, {"department", "门市部"}, {"person", "李建国"}})
+                                                     << QStringList{};
+        QTest::newRow("unticked department") << with(day, {{"departmentOn", false}, {"department", "门市部"}, {"person", "李建国"}})
+                                             << QStringList{"MS-2603020001/A-00001/2/59.6/44.7", "XT-2603020001/A-00001/-1/-29.8/-22.35",
+                                                            "MS-2603020002/A-00002/1/18/18"};
+    }
+    void salesJournal() {
+        QFETCH(Params, params);
+        QFETCH(QStringList, rows);
+        insertDocuments(db());
+        const Result r = runReport("show_lsz", params);
+        QCOMPARE(pick(r, {"code", "wz_code", "wz_num", "all_money", "wz_money"}), rows);
+        if (rows.size() == 3) {
+            QCOMPARE(columnSum(r, "wz_num"), 2.0);
+            QCOMPARE(roundMoney(columnSum(r, "wz_money")), 40.35);
+            QCOMPARE(roundMoney(columnSum(r, "all_money")), 47.8);
+            QCOMPARE(pick(r, {"xfdm", "department", "name1", "explain"}).first(), QString("城南中学/门市部/周敏/开学"));
+        }
+    }
+
+    void journalsAndQueriesRefuse() {
+        QCOMPARE(refusals(*reportByWord("in_lsz"), period(1, 2)), QStringList{"请选择排序方式"});
+        QCOMPARE(refusals(*reportByWord("show_lsz"), period(1, 2)), QStringList{"请选择排序方式"});
+        insertDocuments(db());
+        ReportWindow w(*reportByWord("in_cx"));
+        test::click(w, "findBitBtn"); // today: no stock-in
+        QCOMPARE(f->rec->said(), QStringList{"没有符合条件的数据"});
+        QCOMPARE(test::edit(w, "all_moneyEdit")->text(), QString("0.00"));
+    }
+
+    // Per window: the CSV bytes and the printed text of one run; negative totals in capitals with 负.
+    void documentCsvAndPrint_data() {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<Params>("params");
+        QTest::addColumn<QStringList>("csv");
+        QTest::addColumn<QStringList>("printed");
+        QTest::newRow("in_cx") << "in_cx" << with(period(1, 2), {{"store", "总仓"}})
+                               << QStringList{"单号,日期,仓库,供货单位,码洋,实洋,部门,经手人",
+                                              "CG-2603010001,2026-03-01,总仓,人民文学出版社,200.00,160.00,采购部,李建国",
+                                              "CG-2603020002,2026-03-02,总仓,三联书店,36.00,30.00,采购部,李建国"}
+                               << QStringList{"新华路书店进仓单据查询列表", "查询日期：从2026-03-01", "到2026-03-02", "储存仓库:总仓",
+                                              "进货码洋合计 :￥236.00元", "进货码洋合计(大写) :贰百叁拾陆元零角零分",
+                                              "进货实洋合计 :￥190.00元", "三联书店", "页码 1"};
+        QTest::newRow("in_lsz, a return alone") << "in_lsz" << with(period(2, 2), {{"sort", "图书代码"}, {"store", "总仓"}})
+                                                << QStringList{"进仓日期,备注,图书代码,商品名称,规格/型号,计量单位,数量,单价,折扣(%),实洋,进仓仓库,供应商,进仓单号",
+                                                               "2026-03-02,,A-00001,围城,32开,本,-2,20.00,80,-32.00,总仓,人民文学出版社,TH-2603020001"}
+                                                << QStringList{"新华路书店进仓流水账", "进仓仓库:总仓", "进仓码洋合计 :￥-40.00元",
+                                                               "进仓码洋合计(大写) :负肆拾零元零角零分", "进仓实洋合计(大写) :负叁拾贰元零角零分"};
+        QTest::newRow("show_lsz") << "show_lsz" << with(period(2, 2), {{"sort", "备注"}, {"customer", "城南中学"}})
+                                  << QStringList{"销售日期,备注,商品代码,商品名称,规格/型号,计量单位,数量,单价,码洋,折扣(%),实洋,出仓仓库,客户,销售单号,部门,经手人,说明",
+                                                 "2026-03-02,,A-00001,围城,32开,本,2,29.80,59.60,75,44.70,门市仓,城南中学,MS-2603020001,门市部,周敏,开学",
+                                                 "2026-03-02,,A-00001,围城,32开,本,-1,29.80,-29.80,75,-22.35,门市仓,城南中学,XT-2603020001,门市部,周敏,"}
+                                  << QStringList{"新华路书店销售流水账", "客户名称：城南中学", "销售实洋合计 :￥22.35元",
+                                                 "销售实洋合计(大写) :贰拾贰元叁角伍分", "销售码洋合计 :￥29.80元"};
+    }
+    void documentCsvAndPrint() {
+        QFETCH(QString, word);
+        QFETCH(Params, params);
+        QFETCH(QStringList, csv);
+        QFETCH(QStringList, printed);
+        insertDocuments(db());
+        const ReportDescription& d = *reportByWord(word);
+        const Result r = runReport(word, params);
+        const QString path = f->t->dir() + "/" + word;
+        exportCsv(d, r, path);
+        QCOMPARE(fileBytes(path + ".csv"), gbk::encodeLines(csv));
+        printToPdf(db(), d, r, path + ".pdf");
+        const QString text = test::pdfText(path + ".pdf").remove(' ');
+        for (const QString& t : printed)
+            QVERIFY2(text.contains(QString(t).remove(' ')), qPrintable(t + "\n" + text));
+    }
+
+    // The stock-in query window: ticked criteria, totals, export of the run shown; kolvactl the same bytes.
+    void stockInQueryWindowAndKolvactl() {
+        insertDocuments(db());
+        QVERIFY(isRegistered("Tin_cxForm") && isRegistered("Tin_lszForm") && isRegistered("Tshow_lszForm"));
+        const int balances = db().scalar("SELECT count(*) FROM kc_name_all").toInt();
+        ReportWindow w(*reportByWord("in_cx"));
+        child<QDateEdit>(w, "DateTimePicker1")->setDate(QDate(2026, 3, 1));
+        child<QDateEdit>(w, "DateTimePicker2")->setDate(QDate(2026, 3, 3));
+        choose(w, "storeBox", "总仓");
+        child<QComboBox>(w, "gfmcEdit")->setEditText("人民文学出版社");
+        test::click(w, "findBitBtn"); // nothing ticked: every stock-in of the period
+        QCOMPARE(w.model()->rowCount(), 4);
+        child<QCheckBox>(w, "gfmcCheckBox")->setChecked(true);
+        child<QCheckBox>(w, "ckCheckBox")->setChecked(true);
+        test::click(w, "findBitBtn");
+        QCOMPARE(pick(w.result(), {"code"}), (QStringList{"CG-2603010001", "CG-2603030001"}));
+        QCOMPARE(test::edit(w, "all_moneyEdit")->text(), QString("170.00"));
+        QCOMPARE(test::edit(w, "my_moneyEdit")->text(), QString("210.00"));
+        QCOMPARE(f->rec->said(), QStringList());
+        f->rec->fileAnswers << f->t->dir() + "/window";
+        test::click(w, "exportBitBtn");
+        QCOMPARE(f->rec->said(), QStringList{texts::kExported});
+        QCOMPARE(db().scalar("SELECT count(*) FROM kc_name_all").toInt(), balances);
+
+        f->t->exportConnection();
+        const test::Run run = test::runProgram(KOLVACTL_BIN, {"report", "in_cx", "--from", "2026-03-01", "--to", "2026-03-03", "--supplier",
+                                                              "人民文学出版社", "--store", "总仓", "--csv", f->t->dir() + "/cli.csv"}, *f->t);
+        QCOMPARE(run.code, 0);
+        QCOMPARE(fileBytes(f->t->dir() + "/cli.csv"), fileBytes(f->t->dir() + "/window.csv"));
+        const test::Run journal = test::runProgram(KOLVACTL_BIN, {"report", "show_lsz", "--from", "2026-03-02", "--to", "2026-03-02",
+                                                                  "--sort", "code", "--field", "barcode", "--search", "020000002"}, *f->t);
+        QCOMPARE(journal.code, 0);
+        QVERIFY2(journal.out.contains("MS-2603020002") && !journal.out.contains("MS-2603020001"), qPrintable(journal.out));
+        QCOMPARE(test::runProgram(KOLVACTL_BIN, {"report", "in_lsz", "--from", "2026-03-01"}, *f->t).code, 1);
+        QCOMPARE(test::runProgram(KOLVACTL_BIN, {"report", "in_lsz", "--from", "March", "--sort", "code"}, *f->t).code, 2);
     }
 
     void kolvactlReport() {

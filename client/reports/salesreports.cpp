@@ -1,0 +1,150 @@
+// The sales journal: every sold line and every returned line of a period, returns as negative rows.
+#include "db.h"
+#include "reportdesc.h"
+
+namespace kolva::reports {
+
+using printing::NumberFormat;
+
+namespace {
+constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
+const NumberFormat kMoney = NumberFormat::money();
+const NumberFormat kQty = NumberFormat::quantity();
+
+// One branch: the lines of a line table with their header and book. A sales or return line keeps its
+// list amount in all_money and its net amount in wz_money; a return's amounts and quantity turn negative.
+QString salesBranch(const QString& lines, const QString& header, bool isReturn) {
+    const QString sign = isReturn ? QStringLiteral("-") : QString();
+    return QStringLiteral("SELECT l.date1, coalesce(l.remark, '') AS remark, l.wz_code, coalesce(w.name, '') AS wz_name, "
+                          "coalesce(w.shape, '') AS wz_type, coalesce(w.units, '') AS wz_unit, %1l.wz_num AS wz_num, l.wz_price, "
+                          "%1coalesce(l.all_money, 0) AS all_money, l.rate, %1coalesce(l.wz_money, 0) AS wz_money, l.store, "
+                          "coalesce((SELECT min(x.unitname) FROM xfdm x WHERE x.code = h.xfdm), '') AS xfdm, l.code, "
+                          "h.department, h.name1, coalesce(h.explain, '') AS explain "
+                          "FROM %2 l JOIN %3 h ON h.code = l.code LEFT JOIN wzdm w ON w.code = l.wz_code")
+        .arg(sign, lines, header);
+}
+
+const QStringList kSearchColumns{QStringLiteral("l.wz_code"), QStringLiteral("w.name"), QStringLiteral("w.shape"),
+                                 QStringLiteral("w.txm_code")};
+
+ReportDescription salesJournal() {
+    ReportDescription d;
+    d.word = QStringLiteral("show_lsz");
+    d.windowClass = QStringLiteral("Tshow_lszForm");
+    d.caption = QStringLiteral("销售流水账");
+    Filter customer{Filter::Kind::List, QStringLiteral("customer"), QStringLiteral("客户"), QStringLiteral("xfmcEdit")};
+    customer.listSql = QStringLiteral("SELECT unitname FROM xfdm WHERE unitname IS NOT NULL AND unitname <> '' ORDER BY code");
+    customer.checkObjectName = QStringLiteral("xfmcCheckBox");
+    Filter store{Filter::Kind::Store, QStringLiteral("store"), QStringLiteral("仓库"), QStringLiteral("storeBox")};
+    store.checkObjectName = QStringLiteral("ckCheckBox");
+    Filter department{Filter::Kind::List, QStringLiteral("department"), QStringLiteral("部门"), QStringLiteral("departmentBox")};
+    department.listSql =
+        QStringLiteral("SELECT department FROM department WHERE department IS NOT NULL AND department <> '' ORDER BY department");
+    department.checkObjectName = QStringLiteral("departmentCheckBox");
+    Filter person{Filter::Kind::List, QStringLiteral("person"), QStringLiteral("经手人"), QStringLiteral("name1Box")};
+    person.listSql = QStringLiteral("SELECT name FROM name WHERE name IS NOT NULL AND name <> '' ORDER BY code");
+    Filter sort{Filter::Kind::Choice, QStringLiteral("sort"), QStringLiteral("排序方式"), QStringLiteral("sortBox"),
+                {QStringLiteral("商品代码"), QStringLiteral("客户"), QStringLiteral("备注")},
+                {QStringLiteral("code"), QStringLiteral("customer"), QStringLiteral("remark")}, QStringLiteral("请选择排序方式")};
+    Filter field{Filter::Kind::Choice, QStringLiteral("field"), QStringLiteral("查询项目"), QStringLiteral("seleBox"),
+                 {QStringLiteral("商品代码"), QStringLiteral("商品名称"), QStringLiteral("规格/型号"), QStringLiteral("条形码")},
+                 {QStringLiteral("code"), QStringLiteral("name"), QStringLiteral("shape"), QStringLiteral("barcode")}};
+    Filter search{Filter::Kind::Search, QStringLiteral("search"), QStringLiteral("查询商品"), QStringLiteral("nameEdit")};
+    d.filters = periodFilters() << customer << store << department << person << sort << field << search;
+    d.columns = {{QStringLiteral("date1"), QStringLiteral("销售日期"), NumberFormat::text(), Qt::AlignLeft, 86},
+                 {QStringLiteral("wz_code"), QStringLiteral("商品代码"), NumberFormat::text(), Qt::AlignLeft, 90},
+                 {QStringLiteral("wz_name"), QStringLiteral("商品名称"), NumberFormat::text(), Qt::AlignLeft, 160},
+                 {QStringLiteral("wz_num"), QStringLiteral("数量"), kQty, kRight, 56},
+                 {QStringLiteral("wz_price"), QStringLiteral("单价"), kMoney, kRight, 64},
+                 {QStringLiteral("all_money"), QStringLiteral("码洋"), kMoney, kRight, 80},
+                 {QStringLiteral("rate"), QStringLiteral("折扣(%)"), kQty, kRight, 60},
+                 {QStringLiteral("wz_money"), QStringLiteral("实洋"), kMoney, kRight, 80},
+                 {QStringLiteral("xfdm"), QStringLiteral("客户"), NumberFormat::text(), Qt::AlignLeft, 140},
+                 {QStringLiteral("store"), QStringLiteral("出仓仓库"), NumberFormat::text(), Qt::AlignLeft, 70},
+                 {QStringLiteral("code"), QStringLiteral("销售单号"), NumberFormat::text(), Qt::AlignLeft, 120},
+                 {QStringLiteral("department"), QStringLiteral("部门"), NumberFormat::text(), Qt::AlignLeft, 70},
+                 {QStringLiteral("name1"), QStringLiteral("经手人"), NumberFormat::text(), Qt::AlignLeft, 70},
+                 {QStringLiteral("remark"), QStringLiteral("备注"), NumberFormat::text(), Qt::AlignLeft, 90},
+                 {QStringLiteral("explain"), QStringLiteral("说明"), NumberFormat::text(), Qt::AlignLeft, 90},
+                 {QStringLiteral("wz_type"), {}},
+                 {QStringLiteral("wz_unit"), {}}};
+    d.totals = {{QStringLiteral("合计数量"), QStringLiteral("all_numEdit"), QStringLiteral("wz_num"), kQty},
+                {QStringLiteral("合计码洋"), QStringLiteral("all_moneyEdit"), QStringLiteral("all_money")},
+                {QStringLiteral("合计实洋"), QStringLiteral("wz_moneyEdit"), QStringLiteral("wz_money")}};
+    d.query = [d](Db& db, const Params& p, const Progress& progress) {
+        QStringList where;
+        QVariantList params;
+        addPeriod(where, params, p, QStringLiteral("l.date1"));
+        where << QStringLiteral("l.wz_num IS NOT NULL");
+        if (const QString name = applied(p, QStringLiteral("customer")); !name.isEmpty()) {
+            // A name no customer has lists nothing.
+            where << QStringLiteral("h.xfdm = ?");
+            params << codeByName(db, QStringLiteral("xfdm"), name);
+        }
+        if (const QString store = applied(p, QStringLiteral("store")); !store.isEmpty()) {
+            where << QStringLiteral("h.store = ?");
+            params << store;
+        }
+        if (p.value(QStringLiteral("departmentOn"), true).toBool()) {
+            if (const QString department = text(p, QStringLiteral("department")); !department.isEmpty()) {
+                where << QStringLiteral("h.department = ?");
+                params << department;
+            }
+            if (const QString person = text(p, QStringLiteral("person")); !person.isEmpty()) {
+                where << QStringLiteral("h.name1 = ?");
+                params << person;
+            }
+        }
+        if (const QString s = text(p, QStringLiteral("search")); !s.isEmpty()) {
+            const int i = std::max<int>(0, d.filter(QStringLiteral("field"))->items.indexOf(text(p, QStringLiteral("field"))));
+            where << db.containsExpr(QStringLiteral("upper(coalesce(%1, ''))").arg(kSearchColumns[i]), QStringLiteral("?"));
+            params << s.toUpper();
+        }
+        progress(1, 2);
+        const QString cond = QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+        const QString tie = QStringList{QStringLiteral("wz_code"), QStringLiteral("xfdm"), QStringLiteral("remark")}.value(
+            d.filter(QStringLiteral("sort"))->items.indexOf(text(p, QStringLiteral("sort"))), QStringLiteral("wz_code"));
+        const QString sql = QStringLiteral("SELECT * FROM (%1%2 UNION ALL %3%2) j ORDER BY date1, %4, %5, %6")
+                                .arg(salesBranch(QStringLiteral("show_all"), QStringLiteral("show_name"), false), cond,
+                                     salesBranch(QStringLiteral("toxf_all"), QStringLiteral("toxf_name"), true),
+                                     db.binary(QStringLiteral("wz_code")), db.binary(tie), db.binary(QStringLiteral("code")));
+        Result r;
+        r.rows = readRows(db, sql, params + params);
+        progress(2, 2);
+        return r;
+    };
+    d.steps = 2;
+    d.busyMessage = QStringLiteral("正在统计，请稍候...");
+    d.doneMessage = QStringLiteral("统计完毕");
+    d.note = QStringLiteral("注:数量或金额为负数表示销售退货退款");
+    d.csvHeader = QStringLiteral("销售日期,备注,商品代码,商品名称,规格/型号,计量单位,数量,单价,码洋,折扣(%),"
+                                 "实洋,出仓仓库,客户,销售单号,部门,经手人,说明");
+    d.csvColumns = {QStringLiteral("date1"),  QStringLiteral("remark"),   QStringLiteral("wz_code"),  QStringLiteral("wz_name"),
+                    QStringLiteral("wz_type"), QStringLiteral("wz_unit"), QStringLiteral("wz_num"),   QStringLiteral("wz_price"),
+                    QStringLiteral("all_money"), QStringLiteral("rate"),  QStringLiteral("wz_money"), QStringLiteral("store"),
+                    QStringLiteral("xfdm"),   QStringLiteral("code"),     QStringLiteral("department"), QStringLiteral("name1"),
+                    QStringLiteral("explain")};
+    d.print.title = QStringLiteral("销售流水账");
+    d.print.header = {{QStringLiteral("查询日期： 从"), QStringLiteral("from")}, {QStringLiteral("到"), QStringLiteral("to")},
+                      {QStringLiteral("客户名称："), QStringLiteral("customer")}, {QStringLiteral("仓库："), QStringLiteral("store")},
+                      {QStringLiteral("打印日期："), QStringLiteral("today")}};
+    d.print.columns = {{QStringLiteral("销售日期"), QStringLiteral("date1"), 20, NumberFormat::text(), Qt::AlignHCenter},
+                       {QStringLiteral("备注"), QStringLiteral("remark"), 20},
+                       {QStringLiteral("单价"), QStringLiteral("wz_price"), 14, kMoney, Qt::AlignRight},
+                       {QStringLiteral("图书名称"), QStringLiteral("wz_name"), 48},
+                       {QStringLiteral("数量"), QStringLiteral("wz_num"), 12, kQty, Qt::AlignRight},
+                       {QStringLiteral("实洋"), QStringLiteral("wz_money"), 18, kMoney, Qt::AlignRight},
+                       {QStringLiteral("折扣(%)"), QStringLiteral("rate"), 13, kQty, Qt::AlignRight},
+                       {QStringLiteral("码洋"), QStringLiteral("all_money"), 18, kMoney, Qt::AlignRight}};
+    d.print.summary = {{SummaryLine::Kind::Money, QStringLiteral("销售实洋合计 :"), QStringLiteral("wz_money")},
+                       {SummaryLine::Kind::Capitals, QStringLiteral("销售实洋合计(大写) :"), QStringLiteral("wz_money")},
+                       {SummaryLine::Kind::Money, QStringLiteral("销售码洋合计 :"), QStringLiteral("all_money")},
+                       {SummaryLine::Kind::Capitals, QStringLiteral("销售码洋合计(大写) :"), QStringLiteral("all_money")},
+                       {SummaryLine::Kind::Signer, {}, {}}};
+    return d;
+}
+} // namespace
+
+void registerSalesReports() { registerReport(salesJournal()); }
+
+} // namespace kolva::reports
