@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -88,8 +89,13 @@ ReportWindow::ReportWindow(const ReportDescription& d, QWidget* parent) : ui::Wo
     setWindowTitle(d_.caption + get_software_name());
     auto* layout = new QVBoxLayout(this);
 
-    // Filter bar, the boxes in the order their checks run.
+    // Filter bar, the boxes in the order their checks run; more than five wrap, four to a row, so the
+    // window fits the screen. The buttons stand to the right of the first row.
     auto* bar = new QHBoxLayout;
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(6);
+    const int perRow = d_.filters.size() > 5 ? 4 : int(d_.filters.size());
+    int placed = 0;
     for (const Filter& f : d_.filters) {
         QWidget* label = nullptr;
         if (f.checkObjectName.isEmpty()) {
@@ -151,12 +157,14 @@ ReportWindow::ReportWindow(const ReportDescription& d, QWidget* parent) : ui::Wo
         box->setAccessibleName(f.label);
         if (auto* l = qobject_cast<QLabel*>(label))
             l->setBuddy(box);
-        bar->addWidget(label);
-        bar->addWidget(box);
-        bar->addSpacing(8);
+        grid->addWidget(label, placed / perRow, 2 * (placed % perRow), Qt::AlignRight);
+        grid->addWidget(box, placed / perRow, 2 * (placed % perRow) + 1, Qt::AlignLeft);
+        ++placed;
         boxes_.insert(f.key, box);
     }
+    bar->addLayout(grid);
     bar->addStretch();
+    auto* buttons = new QHBoxLayout;
     auto button = [this](const char* name, const QString& text) {
         auto* b = new QPushButton(text, this);
         b->setObjectName(QString::fromLatin1(name));
@@ -168,11 +176,15 @@ ReportWindow::ReportWindow(const ReportDescription& d, QWidget* parent) : ui::Wo
     QPushButton* exportButton = button("exportBitBtn", QStringLiteral("导出数据"));
     QPushButton* quit = button("quitBitBtn", QStringLiteral("退出"));
     for (QPushButton* b : {find, printButton, exportButton, quit})
-        bar->addWidget(b);
+        buttons->addWidget(b);
     connect(find, &QPushButton::clicked, this, &ReportWindow::findBitBtnClick);
     connect(printButton, &QPushButton::clicked, this, [this] { print(); });
     connect(exportButton, &QPushButton::clicked, this, [this] { exportData(); });
     connect(quit, &QPushButton::clicked, this, &ReportWindow::reject);
+    auto* side = new QVBoxLayout;
+    side->addLayout(buttons);
+    side->addStretch();
+    bar->addLayout(side);
     layout->addLayout(bar);
 
     grid_ = new QTableView(this);

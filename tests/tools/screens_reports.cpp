@@ -8,7 +8,9 @@
 #include "testdb.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QLineEdit>
 
@@ -39,11 +41,23 @@ int main(int argc, char** argv) {
         {"kc_name", {{"store", "总仓"}, {"sort", "按商品名称排序"}}},
         {"kc_money", {{"store", "全部仓库汇总"}, {"sort", "按图书代码排序"}}},
         {"kc_alarm", {{"mode", "下限告警"}, {"store", "全部仓库明细"}, {"status", "数量不包含0"}}},
+        {"in_cx", {{"from", QDate::currentDate().addDays(-20)}, {"store", "总仓"}, {"storeOn", true}}},
+        {"in_lsz", {{"from", QDate::currentDate().addDays(-7)}, {"sort", "图书代码"}}},
+        {"show_lsz", {{"from", QDate::currentDate().addDays(-3)}, {"sort", "商品代码"}}},
     };
     for (const auto& [word, params] : runs) {
         reports::ReportWindow w(*reports::reportByWord(word));
         for (auto it = params.cbegin(); it != params.cend(); ++it) {
+            if (it.key().endsWith(QStringLiteral("On"))) {
+                const reports::Filter* f = w.description().filter(it.key().chopped(2));
+                w.findChild<QCheckBox*>(f->checkObjectName)->setChecked(it.value().toBool());
+                continue;
+            }
             const reports::Filter* f = w.description().filter(it.key());
+            if (auto* e = w.findChild<QDateEdit*>(f->objectName)) {
+                e->setDate(it.value().toDate());
+                continue;
+            }
             if (auto* c = w.findChild<QComboBox*>(f->objectName))
                 c->setCurrentIndex(c->findText(it.value().toString()));
             else if (auto* e = w.findChild<QLineEdit*>(f->objectName))
