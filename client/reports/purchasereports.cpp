@@ -12,33 +12,11 @@ constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
 const NumberFormat kMoney = NumberFormat::money();
 const NumberFormat kQty = NumberFormat::quantity();
 
-const QString kSuppliers = QStringLiteral("SELECT unitname FROM gfdm WHERE unitname IS NOT NULL AND unitname <> '' ORDER BY code");
-const QString kDepartments =
-    QStringLiteral("SELECT department FROM department WHERE department IS NOT NULL AND department <> '' ORDER BY department");
-const QString kPeople = QStringLiteral("SELECT name FROM name WHERE name IS NOT NULL AND name <> '' ORDER BY code");
-
-Filter supplierFilter() {
-    Filter f{Filter::Kind::List, QStringLiteral("supplier"), QStringLiteral("供货单位"), QStringLiteral("gfmcEdit")};
-    f.listSql = kSuppliers;
-    f.checkObjectName = QStringLiteral("gfmcCheckBox");
-    return f;
-}
-Filter storeFilter() {
-    Filter f{Filter::Kind::Store, QStringLiteral("store"), QStringLiteral("仓库"), QStringLiteral("storeBox")};
-    f.checkObjectName = QStringLiteral("ckCheckBox");
-    return f;
-}
-
 // The supplier's name of the header's code.
-const QString kSupplierName = QStringLiteral("coalesce((SELECT min(g.unitname) FROM gfdm g WHERE g.code = h.gfdm), '')");
+const QString kSupplierName = partyName(QStringLiteral("gfdm"), QStringLiteral("h.gfdm"));
 
-// The supplier criterion: a name no supplier has lists nothing rather than everything.
 void addSupplier(Db& db, QStringList& where, QVariantList& params, const Params& p) {
-    const QString name = applied(p, QStringLiteral("supplier"));
-    if (name.isEmpty())
-        return;
-    where << QStringLiteral("h.gfdm = ?");
-    params << codeByName(db, QStringLiteral("gfdm"), name);
+    addParty(db, where, params, p, QStringLiteral("supplier"), QStringLiteral("gfdm"), QStringLiteral("h.gfdm"));
 }
 
 // ---------------------------------------------------------------- 进仓单据查询
@@ -47,12 +25,7 @@ ReportDescription stockInQuery() {
     d.word = QStringLiteral("in_cx");
     d.windowClass = QStringLiteral("Tin_cxForm");
     d.caption = QStringLiteral("进仓单据查询");
-    Filter department{Filter::Kind::List, QStringLiteral("department"), QStringLiteral("部门"), QStringLiteral("departmentBox")};
-    department.listSql = kDepartments;
-    department.checkObjectName = QStringLiteral("departmentCheckBox");
-    Filter person{Filter::Kind::List, QStringLiteral("person"), QStringLiteral("经手人"), QStringLiteral("name1Box")};
-    person.listSql = kPeople;
-    d.filters = periodFilters() << supplierFilter() << storeFilter() << department << person;
+    d.filters = periodFilters() << supplierFilter() << tickedStoreFilter() << departmentFilter() << personFilter();
     d.columns = {{QStringLiteral("code"), QStringLiteral("单号"), NumberFormat::text(), Qt::AlignLeft, 130},
                  {QStringLiteral("date1"), QStringLiteral("日期"), NumberFormat::text(), Qt::AlignLeft, 90},
                  {QStringLiteral("store"), QStringLiteral("仓库"), NumberFormat::text(), Qt::AlignLeft, 80},
@@ -68,16 +41,10 @@ ReportDescription stockInQuery() {
         QVariantList params;
         addPeriod(where, params, p, QStringLiteral("h.date1"));
         addSupplier(db, where, params, p);
-        if (const QString store = applied(p, QStringLiteral("store")); !store.isEmpty()) {
-            where << QStringLiteral("h.store = ?");
-            params << store;
-        }
+        addEqual(where, params, p, QStringLiteral("store"), QStringLiteral("h.store"));
         // The department only narrows the person list; the person counts while 部门 is ticked.
-        const QString person = text(p, QStringLiteral("person"));
-        if (p.value(QStringLiteral("departmentOn"), true).toBool() && !person.isEmpty()) {
-            where << QStringLiteral("h.name1 = ?");
-            params << person;
-        }
+        if (departmentTicked(p))
+            addEqual(where, params, p, QStringLiteral("person"), QStringLiteral("h.name1"));
         Result r;
         r.rows = readRows(db,
                           QStringLiteral("SELECT h.code, h.date1, h.store, %1 AS gfmc, h.name1, h.department, "
@@ -134,9 +101,7 @@ ReportDescription stockInJournal() {
                 {QStringLiteral("图书代码"), QStringLiteral("备注"), QStringLiteral("供应商")},
                 {QStringLiteral("code"), QStringLiteral("remark"), QStringLiteral("supplier")}, QStringLiteral("请选择排序方式")};
     Filter search{Filter::Kind::Search, QStringLiteral("search"), QStringLiteral("查询图书代码"), QStringLiteral("nameEdit")};
-    Filter supplier = supplierFilter();
-    supplier.label = QStringLiteral("供应商");
-    d.filters = periodFilters() << sort << search << supplier << storeFilter();
+    d.filters = periodFilters() << sort << search << supplierFilter(QStringLiteral("供应商")) << tickedStoreFilter();
     d.columns = {{QStringLiteral("date1"), QStringLiteral("日期"), NumberFormat::text(), Qt::AlignLeft, 86},
                  {QStringLiteral("wz_code"), QStringLiteral("图书代码"), NumberFormat::text(), Qt::AlignLeft, 90},
                  {QStringLiteral("wz_name"), QStringLiteral("图书名称"), NumberFormat::text(), Qt::AlignLeft, 160},
@@ -163,10 +128,7 @@ ReportDescription stockInJournal() {
             params << s.toUpper();
         }
         addSupplier(db, where, params, p);
-        if (const QString store = applied(p, QStringLiteral("store")); !store.isEmpty()) {
-            where << QStringLiteral("h.store = ?");
-            params << store;
-        }
+        addEqual(where, params, p, QStringLiteral("store"), QStringLiteral("h.store"));
         progress(1, 2);
         const QString cond = QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
         // Stock-in and return rows merged by date and goods code; the sort choice orders the rows of

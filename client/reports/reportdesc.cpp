@@ -117,6 +117,68 @@ QList<Filter> periodFilters() {
             {Filter::Kind::Date, QStringLiteral("to"), QStringLiteral("到"), QStringLiteral("DateTimePicker2")}};
 }
 
+namespace {
+Filter listFilter(const QString& key, const QString& label, const QString& objectName, const QString& sql,
+                  const QString& checkObjectName) {
+    Filter f{Filter::Kind::List, key, label, objectName};
+    f.listSql = sql;
+    f.checkObjectName = checkObjectName;
+    return f;
+}
+} // namespace
+
+Filter supplierFilter(const QString& label) {
+    return listFilter(QStringLiteral("supplier"), label, QStringLiteral("gfmcEdit"),
+                      QStringLiteral("SELECT unitname FROM gfdm WHERE unitname IS NOT NULL AND unitname <> '' ORDER BY code"),
+                      QStringLiteral("gfmcCheckBox"));
+}
+
+Filter customerFilter(const QString& label) {
+    return listFilter(QStringLiteral("customer"), label, QStringLiteral("xfmcEdit"),
+                      QStringLiteral("SELECT unitname FROM xfdm WHERE unitname IS NOT NULL AND unitname <> '' ORDER BY code"),
+                      QStringLiteral("xfmcCheckBox"));
+}
+
+Filter tickedStoreFilter() {
+    Filter f{Filter::Kind::Store, QStringLiteral("store"), QStringLiteral("仓库"), QStringLiteral("storeBox")};
+    f.checkObjectName = QStringLiteral("ckCheckBox");
+    return f;
+}
+
+Filter departmentFilter() {
+    return listFilter(QStringLiteral("department"), QStringLiteral("部门"), QStringLiteral("departmentBox"),
+                      QStringLiteral("SELECT department FROM department WHERE department IS NOT NULL AND department <> '' "
+                                     "ORDER BY department"),
+                      QStringLiteral("departmentCheckBox"));
+}
+
+Filter personFilter() {
+    return listFilter(QStringLiteral("person"), QStringLiteral("经手人"), QStringLiteral("name1Box"),
+                      QStringLiteral("SELECT name FROM name WHERE name IS NOT NULL AND name <> '' ORDER BY code"), {});
+}
+
+QString partyName(const QString& table, const QString& codeExpr) {
+    return QStringLiteral("coalesce((SELECT min(x.unitname) FROM %1 x WHERE x.code = %2), '')").arg(table, codeExpr);
+}
+
+void addParty(Db& db, QStringList& where, QVariantList& params, const Params& p, const QString& key, const QString& table,
+              const QString& column) {
+    const QString name = applied(p, key);
+    if (name.isEmpty())
+        return;
+    where << column + QStringLiteral(" = ?");
+    params << codeByName(db, table, name);
+}
+
+void addEqual(QStringList& where, QVariantList& params, const Params& p, const QString& key, const QString& column) {
+    if (const QString v = applied(p, key); !v.isEmpty()) {
+        where << column + QStringLiteral(" = ?");
+        params << v;
+    }
+}
+
+bool departmentTicked(const Params& p) { return p.value(QStringLiteral("departmentOn"), true).toBool(); }
+
 void registerAllReports() {
     registerStockReports();
     registerPurchaseReports();

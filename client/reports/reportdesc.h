@@ -121,6 +121,11 @@ struct ReportDescription {
     QStringList csvColumns; // one value per column, in the columns' formats
     PrintLayout print;
 
+    // A second grid under the list: the lines of the row chosen in the list, with totals of their own.
+    QList<ResultColumn> lineColumns;
+    std::function<QList<QVariantMap>(Db&, const QVariantMap& row)> lines;
+    QList<Total> lineTotals;
+
     const Filter* filter(const QString& key) const;
     const ResultColumn* column(const QString& key) const;
 };
@@ -170,6 +175,23 @@ QList<QVariantMap> readRows(Db& db, const QString& sql, const QVariantList& para
 QString codeByName(Db& db, const QString& table, const QString& name);
 // The "from" and "to" filters: "查询日期  从" and "到".
 QList<Filter> periodFilters();
+// Ticked criteria of the document lists: supplier (gfmcEdit) or customer (xfmcEdit) by name, warehouse,
+// department (which ticks the person too); and the person box (name1Box), employees.
+Filter supplierFilter(const QString& label = QStringLiteral("供货单位"));
+Filter customerFilter(const QString& label = QStringLiteral("客户"));
+Filter tickedStoreFilter();
+Filter departmentFilter();
+Filter personFilter();
+// The name (unitname) of the supplier or customer whose code is codeExpr, as an SQL expression.
+QString partyName(const QString& table, const QString& codeExpr);
+// The supplier or customer criterion of filter key on column: a name no supplier or customer has
+// lists nothing rather than everything.
+void addParty(Db& db, QStringList& where, QVariantList& params, const Params& p, const QString& key, const QString& table,
+              const QString& column);
+// An equality criterion on column when the filter key counts.
+void addEqual(QStringList& where, QVariantList& params, const Params& p, const QString& key, const QString& column);
+// Whether the ticked department switches its person box on (kolvactl: always).
+bool departmentTicked(const Params& p);
 
 // "%TEXT%" with the search text upper-cased, for LIKE on upper(column).
 QString likePattern(const QString& search);
@@ -180,7 +202,7 @@ QString companyName(Db& db);
 void registerStockReports();
 // The purchase-side document query and journal (进仓单据查询, 进货流水账).
 void registerPurchaseReports();
-// The sales-side journal (销售流水账).
+// The sales-side document lists and journal (销售单据查询, 销售订单单据查询, 销售流水账).
 void registerSalesReports();
 // Every report description.
 void registerAllReports();

@@ -25,13 +25,14 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <numeric>
 
 namespace kolva::reports {
 
 // ------------------------------------------------------------------------------------------- model
 
-ResultModel::ResultModel(const ReportDescription& d, QObject* parent) : QAbstractTableModel(parent), d_(d) {
-    for (const ResultColumn& c : d_.columns)
+ResultModel::ResultModel(const QList<ResultColumn>& columns, QObject* parent) : QAbstractTableModel(parent) {
+    for (const ResultColumn& c : columns)
         if (!c.title.isEmpty())
             shown_ << &c;
 }
@@ -50,8 +51,10 @@ QVariant ResultModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid())
         return {};
     const ResultColumn& c = *shown_[index.column()];
-    if (role == Qt::DisplayRole)
-        return formatted(d_, c.key, rows_[index.row()].value(c.key));
+    if (role == Qt::DisplayRole) {
+        const QVariant v = rows_[index.row()].value(c.key);
+        return v.metaType().id() == QMetaType::QDate ? v.toDate().toString(QStringLiteral("yyyy-MM-dd")) : c.format.apply(v);
+    }
     if (role == Qt::TextAlignmentRole)
         return int(c.alignment | Qt::AlignVCenter);
     if (role == Qt::UserRole)
@@ -67,18 +70,34 @@ QVariant ResultModel::headerData(int section, Qt::Orientation o, int role) const
     return {};
 }
 
-void ResultModel::sort(int column, Qt::SortOrder order) {
+void ResultModel::sort(int column, Qt::SortOrder sortOrder) {
     if (column < 0 || column >= shown_.size())
         return;
     const QString k = shown_[column]->key;
     const bool numeric = shown_[column]->format.kind != printing::NumberFormat::Kind::Text;
     emit layoutAboutToBeChanged();
-    std::stable_sort(rows_.begin(), rows_.end(), [&](const QVariantMap& a, const QVariantMap& b) {
-        const QVariant x = a.value(k), y = b.value(k);
+    // Sorted as a permutation, so the current row and the selection stay on their rows.
+    QList<int> order(rows_.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int i, int j) {
+        const QVariant x = rows_[i].value(k), y = rows_[j].value(k);
         const bool less = numeric ? x.toDouble() < y.toDouble() : x.toString().localeAwareCompare(y.toString()) < 0;
         const bool more = numeric ? y.toDouble() < x.toDouble() : y.toString().localeAwareCompare(x.toString()) < 0;
-        return order == Qt::AscendingOrder ? less : more;
+        return sortOrder == Qt::AscendingOrder ? less : more;
     });
+    QList<int> place(rows_.size());
+    QList<QVariantMap> sorted;
+    sorted.reserve(rows_.size());
+    for (int n = 0; n < order.size(); ++n) {
+        place[order[n]] = n;
+        sorted << rows_[order[n]];
+    }
+    rows_ = std::move(sorted);
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    for (const QModelIndex& i : before)
+        after << index(place[i.row()], i.column());
+    changePersistentIndexList(before, after);
     emit layoutChanged();
 }
 
@@ -187,21 +206,11 @@ ReportWindow::ReportWindow(const ReportDescription& d, QWidget* parent) : ui::Wo
     bar->addLayout(side);
     layout->addLayout(bar);
 
-    grid_ = new QTableView(this);
-    grid_->setObjectName(QStringLiteral("DBGrid1"));
-    grid_->setAccessibleName(d_.caption);
-    model_ = new ResultModel(d_, this);
-    grid_->setModel(model_);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setAlternatingRowColors(true);
+    grid_ = makeGrid(QStringLiteral("DBGrid1"), d_.caption, d_.columns);
+    model_ = qobject_cast<ResultModel*>(grid_->model());
     grid_->setSortingEnabled(true);
     grid_->horizontalHeader()->setSortIndicatorShown(true);
     grid_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 8);
-    for (int i = 0; i < model_->columnCount(); ++i)
-        grid_->setColumnWidth(i, d_.column(model_->key(i))->width);
-    grid_->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(grid_, 1);
 
     if (!d_.note.isEmpty()) {
@@ -220,7 +229,48 @@ ReportWindow::ReportWindow(const ReportDescription& d, QWidget* parent) : ui::Wo
     progress_->setVisible(false);
     foot->addWidget(progress_);
     foot->addStretch();
-    for (const Total& t : d_.totals) {
+    addTotals(foot, d_.totals, totals_);
+    layout->addLayout(foot);
+
+    // The lines of the chosen row: clicking a row or moving through the list shows them.
+    if (d_.lines) {
+        QTableView* lines = makeGrid(QStringLiteral("DBGrid2"), d_.caption + QStringLiteral("明细"), d_.lineColumns);
+        lineModel_ = qobject_cast<ResultModel*>(lines->model());
+        layout->addWidget(lines, 1);
+        connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                [this](const QModelIndex& current) { showLines(current.isValid() ? current.row() : -1); });
+        auto* lineFoot = new QHBoxLayout;
+        lineFoot->addStretch();
+        addTotals(lineFoot, d_.lineTotals, lineTotals_);
+        layout->addLayout(lineFoot);
+    }
+    resize(980, d_.lines ? 700 : 600);
+}
+
+QTableView* ReportWindow::makeGrid(const QString& name, const QString& accessibleName, const QList<ResultColumn>& columns) {
+    auto* grid = new QTableView(this);
+    grid->setObjectName(name);
+    grid->setAccessibleName(accessibleName);
+    auto* model = new ResultModel(columns, this);
+    grid->setModel(model);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setAlternatingRowColors(true);
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 8);
+    for (int i = 0; i < model->columnCount(); ++i)
+        for (const ResultColumn& c : columns)
+            if (c.key == model->key(i))
+                grid->setColumnWidth(i, c.width);
+    // The last column takes the spare width when it holds text; a figure stays beside its neighbours.
+    const int last = model->columnCount() - 1;
+    for (const ResultColumn& c : columns)
+        if (last >= 0 && c.key == model->key(last))
+            grid->horizontalHeader()->setStretchLastSection(!(c.alignment & Qt::AlignRight));
+    return grid;
+}
+
+void ReportWindow::addTotals(QHBoxLayout* row, const QList<Total>& totals, QList<QLineEdit*>& boxes) {
+    for (const Total& t : totals) {
         auto* e = new QLineEdit(this);
         e->setObjectName(t.objectName);
         e->setReadOnly(true);
@@ -229,12 +279,27 @@ ReportWindow::ReportWindow(const ReportDescription& d, QWidget* parent) : ui::Wo
         e->setAccessibleName(t.label);
         auto* l = new QLabel(t.label, this);
         l->setBuddy(e);
-        foot->addWidget(l);
-        foot->addWidget(e);
-        totals_ << e;
+        row->addWidget(l);
+        row->addWidget(e);
+        boxes << e;
     }
-    layout->addLayout(foot);
-    resize(980, 600);
+}
+
+void ReportWindow::showLines(int r) {
+    if (!lineModel_)
+        return;
+    lineModel_->setRows({});
+    for (QLineEdit* e : lineTotals_)
+        e->clear();
+    if (r < 0 || r >= model_->rowCount())
+        return;
+    const QVariantMap row = model_->row(r);
+    Result lines;
+    if (!guarded([&] { lines.rows = d_.lines(Tdm1::instance().db(), row); }))
+        return;
+    lineModel_->setRows(lines.rows);
+    for (int i = 0; i < d_.lineTotals.size(); ++i)
+        lineTotals_[i]->setText(d_.lineTotals[i].format.apply(columnSum(lines, d_.lineTotals[i].column)));
 }
 
 void ReportWindow::refillStores(QComboBox* box, const QStringList& fixed) {
@@ -279,6 +344,7 @@ Params ReportWindow::params() const {
 void ReportWindow::clearResult() {
     result_ = {};
     model_->setRows({});
+    showLines(-1);
     for (QLineEdit* e : totals_)
         e->clear();
     status_->clear();
@@ -314,6 +380,8 @@ void ReportWindow::findBitBtnClick() {
     result_ = std::move(r);
     model_->setRows(result_.rows);
     grid_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    if (lineModel_ && !result_.rows.isEmpty())
+        grid_->setCurrentIndex(model_->index(0, 0)); // the first document's lines
     for (int i = 0; i < d_.totals.size(); ++i)
         totals_[i]->setText(d_.totals[i].format.apply(columnSum(result_, d_.totals[i].column)));
     status_->setText(d_.doneMessage);

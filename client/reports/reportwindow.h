@@ -6,6 +6,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -19,7 +20,8 @@ namespace kolva::reports {
 class ResultModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    explicit ResultModel(const ReportDescription& d, QObject* parent = nullptr);
+    // The grid of columns (those with a title are shown).
+    explicit ResultModel(const QList<ResultColumn>& columns, QObject* parent = nullptr);
     void setRows(const QList<QVariantMap>& rows);
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -28,9 +30,10 @@ public:
     void sort(int column, Qt::SortOrder order) override;
     // The key of a grid column.
     QString key(int column) const;
+    // The row shown at a place of the grid.
+    QVariantMap row(int r) const { return rows_.value(r); }
 
 private:
-    const ReportDescription& d_;
     QList<const ResultColumn*> shown_;
     QList<QVariantMap> rows_;
 };
@@ -48,6 +51,10 @@ public:
     // The run shown in the grid.
     const Result& result() const { return result_; }
     ResultModel* model() const { return model_; }
+    // The lines of the row chosen in the list (descriptions with lines).
+    ResultModel* lineModel() const { return lineModel_; }
+    // Shows the lines of the list's row r.
+    void showLines(int r);
 
     void findBitBtnClick();
     // Exports the run shown; asks for the file unless path is given.
@@ -58,6 +65,8 @@ public:
 private:
     void clearResult();
     void refillStores(QComboBox* box, const QStringList& fixed);
+    QTableView* makeGrid(const QString& name, const QString& accessibleName, const QList<ResultColumn>& columns);
+    void addTotals(QHBoxLayout* row, const QList<Total>& totals, QList<QLineEdit*>& boxes);
     void refillList(QComboBox* box, const QString& sql, const QStringList& fixed);
 
     const ReportDescription& d_;
@@ -68,6 +77,8 @@ private:
     QLabel* status_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QList<QLineEdit*> totals_;
+    ResultModel* lineModel_ = nullptr;
+    QList<QLineEdit*> lineTotals_;
     Result result_;
 };
 

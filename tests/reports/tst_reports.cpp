@@ -13,6 +13,7 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QLabel>
+#include <QTableView>
 #include <QTest>
 
 using namespace kolva;
@@ -77,6 +78,11 @@ void insertDocuments(Db& db) {
             "('XT-2603020001', '2026-03-02', '门市仓', 'C00001', '周敏', '门市部', 22.35, 29.8)");
     db.exec("INSERT INTO toxf_all (code, date1, wz_code, wz_num, wz_price, rate, store, all_money, wz_money) VALUES "
             "('XT-2603020001', '2026-03-02', 'A-00001', 1, 29.8, 75, '门市仓', 29.8, 22.35)");
+    // Sales orders: 实洋 in wz_money, 码洋 in my_money.
+    db.exec("INSERT INTO reshow_name (code, date1, xfdm, name1, department, status, wz_money, my_money) VALUES "
+            "('XD-2603020001', '2026-03-02', 'C00001', '周敏', '门市部', '未交货', 90, 100), "
+            "('XD-2603020002', '2026-03-02', 'C00002', '李建国', '采购部', '已交货', 45, 50), "
+            "('XD-2603040001', '2026-03-04', 'C00001', '周敏', '门市部', '未交货', 10, 10)");
 }
 
 // The period of March 1st to 3rd, or of one day of it.
@@ -447,6 +453,76 @@ private slots:
         }
     }
 
+
+    void salesListsCriteria_data() {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<Params>("params");
+        QTest::addColumn<QStringList>("codes");
+        QTest::newRow("sales, one day") << "show_cx" << period(2, 2) << QStringList{"MS-2603020001", "MS-2603020002"};
+        QTest::newRow("sales, 部门 with a salesperson filters on the salesperson only")
+            << "show_cx" << with(period(1, 3), {{"departmentOn", true}, {"department", "门市部"}, {"person", "李建国"}})
+            << QStringList{"MS-2603020002"};
+        QTest::newRow("sales, 部门 without a salesperson") << "show_cx" << with(period(1, 3), {{"department", "门市部"}})
+                                                         << QStringList{"MS-2603020001", "MS-2603030001"};
+        QTest::newRow("sales, customer and warehouse")
+            << "show_cx" << with(period(1, 3), {{"customer", "城南中学"}, {"store", "门市仓"}})
+            << QStringList{"MS-2603020001", "MS-2603030001"};
+        QTest::newRow("sales, a name typed by hand") << "show_cx" << with(period(1, 3), {{"customer", "城南"}}) << QStringList{};
+        QTest::newRow("orders, status") << "reshow_cx" << with(period(1, 4), {{"status", "未交货"}})
+                                        << QStringList{"XD-2603020001", "XD-2603040001"};
+        QTest::newRow("orders, status unticked, customer")
+            << "reshow_cx" << with(period(1, 4), {{"status", "未交货"}, {"statusOn", false}, {"customer", "河西书社"}})
+            << QStringList{"XD-2603020002"};
+        QTest::newRow("orders, department only narrows the person list")
+            << "reshow_cx" << with(period(1, 4), {{"department", "采购部"}}) << QStringList{"XD-2603020001", "XD-2603020002", "XD-2603040001"};
+    }
+    void salesListsCriteria() {
+        QFETCH(QString, word);
+        QFETCH(Params, params);
+        QFETCH(QStringList, codes);
+        insertDocuments(db());
+        QCOMPARE(pick(runReport(word, params), {"code"}), codes);
+    }
+
+    // The sales list shows the lines of the document chosen in it, and their quantity.
+    void salesQueryWindowShowsTheChosenDocumentsLines() {
+        insertDocuments(db());
+        QVERIFY(isRegistered("Tshow_cxForm") && isRegistered("Treshow_cxForm"));
+        ReportWindow w(*reportByWord("show_cx"));
+        child<QDateEdit>(w, "DateTimePicker1")->setDate(QDate(2026, 3, 2));
+        child<QDateEdit>(w, "DateTimePicker2")->setDate(QDate(2026, 3, 2));
+        test::click(w, "findBitBtn");
+        QCOMPARE(pick(w.result(), {"code", "xfmc", "money1", "my_money", "type1"}),
+                 (QStringList{"MS-2603020001/城南中学/44.7/59.6/销售", "MS-2603020002/河西书社/18/18/销售"}));
+        QCOMPARE(test::edit(w, "all_moneyEdit")->text(), QString("62.70"));
+        QCOMPARE(test::edit(w, "my_moneyEdit")->text(), QString("77.60"));
+        auto lines = [&] {
+            QStringList out;
+            for (int r = 0; r < w.lineModel()->rowCount(); ++r)
+                out << w.lineModel()->row(r).value("wz_name").toString() + "/" + w.lineModel()->data(w.lineModel()->index(r, 4), Qt::DisplayRole).toString();
+            return out;
+        };
+        QCOMPARE(lines(), QStringList{"围城/2"});
+        QCOMPARE(test::edit(w, "all_numEdit")->text(), QString("2"));
+        // Sorted by customer descending the chosen document moves down and stays chosen; the first row
+        // is the other document.
+        auto* grid = child<QTableView>(w, "DBGrid1");
+        w.model()->sort(3, Qt::DescendingOrder);
+        QCOMPARE(grid->currentIndex().row(), 1);
+        QCOMPARE(lines(), QStringList{"围城/2"});
+        grid->setCurrentIndex(w.model()->index(0, 0));
+        QCOMPARE(w.model()->row(0).value("code").toString(), QString("MS-2603020002"));
+        QCOMPARE(lines(), QStringList{"边城/1"});
+        QCOMPARE(test::edit(w, "all_numEdit")->text(), QString("1"));
+        // A new run with nothing found empties both grids.
+        child<QDateEdit>(w, "DateTimePicker1")->setDate(QDate(2026, 2, 1));
+        child<QDateEdit>(w, "DateTimePicker2")->setDate(QDate(2026, 2, 1));
+        test::click(w, "findBitBtn");
+        QCOMPARE(w.lineModel()->rowCount(), 0);
+        QCOMPARE(test::edit(w, "all_numEdit")->text(), QString());
+        QCOMPARE(f->rec->said(), QStringList()); // only the return list says there is nothing
+    }
+
     void journalsAndQueriesRefuse() {
         QCOMPARE(refusals(*reportByWord("in_lsz"), period(1, 2)), QStringList{"请选择排序方式"});
         QCOMPARE(refusals(*reportByWord("show_lsz"), period(1, 2)), QStringList{"请选择排序方式"});
@@ -475,6 +551,17 @@ private slots:
                                                                "2026-03-02,,A-00001,围城,32开,本,-2,20.00,80,-32.00,总仓,人民文学出版社,TH-2603020001"}
                                                 << QStringList{"新华路书店进仓流水账", "进仓仓库:总仓", "进仓码洋合计 :￥-40.00元",
                                                                "进仓码洋合计(大写) :负肆拾零元零角零分", "进仓实洋合计(大写) :负叁拾贰元零角零分"};
+        QTest::newRow("show_cx") << "show_cx" << with(period(1, 3), {{"customer", "城南中学"}})
+                                 << QStringList{"单号,日期,仓库,客户,经手人,实洋,码洋,销售类别,部门",
+                                                "MS-2603020001,2026-03-02,门市仓,城南中学,周敏,44.70,59.60,销售,门市部",
+                                                "MS-2603030001,2026-03-03,门市仓,城南中学,周敏,18.00,18.00,销售,门市部"}
+                                 << QStringList{"新华路书店销售单据查询列表", "客户：城南中学", "销售实洋合计 :￥62.70元",
+                                                "销售实洋合计(大写) :陆拾贰元柒角零分", "销售码洋合计 :￥77.60元", "业务员"};
+        QTest::newRow("reshow_cx") << "reshow_cx" << with(period(2, 2), {{"status", "未交货"}})
+                                   << QStringList{"单号,日期,订单状况,客户,经手人,实洋,码洋",
+                                                  "XD-2603020001,2026-03-02,未交货,城南中学,周敏,90.00,100.00"}
+                                   << QStringList{"新华路书店销售订单单据查询列表", "订单状况:未交货", "订单状况", "销售实洋合计 :￥90.00元",
+                                                  "销售码洋合计(大写) :壹百零拾零元零角零分"};
         QTest::newRow("show_lsz") << "show_lsz" << with(period(2, 2), {{"sort", "备注"}, {"customer", "城南中学"}})
                                   << QStringList{"销售日期,备注,商品代码,商品名称,规格/型号,计量单位,数量,单价,码洋,折扣(%),实洋,出仓仓库,客户,销售单号,部门,经手人,说明",
                                                  "2026-03-02,,A-00001,围城,32开,本,2,29.80,59.60,75,44.70,门市仓,城南中学,MS-2603020001,门市部,周敏,开学",

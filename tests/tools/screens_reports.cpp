@@ -44,6 +44,8 @@ int main(int argc, char** argv) {
         {"in_cx", {{"from", QDate::currentDate().addDays(-20)}, {"store", "总仓"}, {"storeOn", true}}},
         {"in_lsz", {{"from", QDate::currentDate().addDays(-7)}, {"sort", "图书代码"}}},
         {"show_lsz", {{"from", QDate::currentDate().addDays(-3)}, {"sort", "商品代码"}}},
+        {"show_cx", {{"from", QDate::currentDate().addDays(-10)}}},
+        {"reshow_cx", {{"from", QDate::currentDate().addDays(-60)}}},
     };
     for (const auto& [word, params] : runs) {
         reports::ReportWindow w(*reports::reportByWord(word));
