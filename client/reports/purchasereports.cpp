@@ -130,24 +130,17 @@ ReportDescription stockInJournal() {
         addSupplier(db, where, params, p);
         addEqual(where, params, p, QStringLiteral("store"), QStringLiteral("h.store"));
         progress(1, 2);
-        const QString cond = QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
         // Stock-in and return rows merged by date and goods code; the sort choice orders the rows of
         // one book on one day.
-        const QString tie = QStringList{QStringLiteral("wz_code"), QStringLiteral("remark"), QStringLiteral("gfdm")}.value(
-            d.filter(QStringLiteral("sort"))->items.indexOf(text(p, QStringLiteral("sort"))), QStringLiteral("wz_code"));
-        const QString sql = QStringLiteral("SELECT * FROM (%1%2 UNION ALL %3%2) j ORDER BY date1, %4, %5, %6")
-                                .arg(journalBranch(QStringLiteral("in_all"), QStringLiteral("in_name"), false), cond,
-                                     journalBranch(QStringLiteral("togf_all"), QStringLiteral("togf_name"), true),
-                                     db.binary(QStringLiteral("wz_code")), db.binary(tie), db.binary(QStringLiteral("code")));
         Result r;
-        r.rows = readRows(db, sql, params + params);
+        r.rows = journalRows(db, journalBranch(QStringLiteral("in_all"), QStringLiteral("in_name"), false),
+                             journalBranch(QStringLiteral("togf_all"), QStringLiteral("togf_name"), true), where, params,
+                             chosen(d, p, QStringLiteral("sort"),
+                                    {QStringLiteral("wz_code"), QStringLiteral("remark"), QStringLiteral("gfdm")}));
         progress(2, 2);
         return r;
     };
-    d.steps = 2;
-    d.busyMessage = QStringLiteral("正在统计，请稍候...");
-    d.doneMessage = QStringLiteral("统计完毕");
-    d.note = QStringLiteral("注:数量或金额为负数表示进货退货退款");
+    asJournal(d, QStringLiteral("注:数量或金额为负数表示进货退货退款"));
     d.csvHeader = QStringLiteral("进仓日期,备注,图书代码,商品名称,规格/型号,计量单位,数量,单价,折扣(%),实洋,进仓仓库,供应商,进仓单号");
     d.csvColumns = {QStringLiteral("date1"),  QStringLiteral("remark"),   QStringLiteral("wz_code"),  QStringLiteral("wz_name"),
                     QStringLiteral("wz_type"), QStringLiteral("wz_unit"), QStringLiteral("wz_num"),   QStringLiteral("wz_price"),

@@ -107,6 +107,28 @@ QList<QVariantMap> readRows(Db& db, const QString& sql, const QVariantList& para
     return rows;
 }
 
+QList<QVariantMap> journalRows(Db& db, const QString& lines, const QString& returns, const QStringList& where,
+                               const QVariantList& params, const QString& tie) {
+    const QString cond = QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    return readRows(db,
+                    QStringLiteral("SELECT * FROM (%1%2 UNION ALL %3%2) j ORDER BY date1, %4, %5, %6")
+                        .arg(lines, cond, returns, db.binary(QStringLiteral("wz_code")), db.binary(tie),
+                             db.binary(QStringLiteral("code"))),
+                    params + params);
+}
+
+void asJournal(ReportDescription& d, const QString& note) {
+    d.steps = 2;
+    d.busyMessage = QStringLiteral("正在统计，请稍候...");
+    d.doneMessage = QStringLiteral("统计完毕");
+    d.note = note;
+}
+
+QString chosen(const ReportDescription& d, const Params& p, const QString& key, const QStringList& columns) {
+    const qsizetype i = d.filter(key)->items.indexOf(text(p, key));
+    return columns.value(i < 0 ? 0 : i);
+}
+
 QString codeByName(Db& db, const QString& table, const QString& name) {
     Q_ASSERT(table == QLatin1String("gfdm") || table == QLatin1String("xfdm"));
     return db.scalar(QStringLiteral("SELECT min(code) FROM %1 WHERE unitname = ?").arg(table), {name}).toString();
@@ -153,8 +175,11 @@ Filter departmentFilter() {
 }
 
 Filter personFilter() {
-    return listFilter(QStringLiteral("person"), QStringLiteral("经手人"), QStringLiteral("name1Box"),
-                      QStringLiteral("SELECT name FROM name WHERE name IS NOT NULL AND name <> '' ORDER BY code"), {});
+    Filter f = listFilter(QStringLiteral("person"), QStringLiteral("经手人"), QStringLiteral("name1Box"),
+                          QStringLiteral("SELECT name FROM name WHERE name IS NOT NULL AND name <> '' ORDER BY code"), {});
+    f.narrowedBy = QStringLiteral("department");
+    f.narrowedSql = QStringLiteral("SELECT name FROM name WHERE name IS NOT NULL AND name <> '' AND department = ? ORDER BY code");
+    return f;
 }
 
 QString partyName(const QString& table, const QString& codeExpr) {

@@ -42,6 +42,10 @@ struct Filter {
     QStringList aliases; // Choice: short English words kolvactl also takes, item by item
     QString emptyMessage; // shown when the box is left empty; empty: the filter may stay empty
     QString listSql;      // List: the statement whose first column gives the entries
+    // List: while the box of filter narrowedBy holds a value, the entries are those of narrowedSql with
+    // that value bound (a person box listing the employees of the chosen department).
+    QString narrowedBy;
+    QString narrowedSql;
     // A ticked criterion: the label is a check box of this name, and the box counts only when it is
     // ticked (Params key + "On"). kolvactl ticks it by giving the option.
     QString checkObjectName;
@@ -171,6 +175,14 @@ QString applied(const Params& p, const QString& key);
 void addPeriod(QStringList& where, QVariantList& params, const Params& p, const QString& column);
 // The rows of a statement, keyed by the result's column names in lower case.
 QList<QVariantMap> readRows(Db& db, const QString& sql, const QVariantList& params);
+// A journal of document lines: the rows of two statements (the lines, then their returns) that share
+// one WHERE and its values, merged by date and goods code; tie orders the rows of one book on one day.
+QList<QVariantMap> journalRows(Db& db, const QString& lines, const QString& returns, const QStringList& where,
+                               const QVariantList& params, const QString& tie);
+// A journal's steps, status texts and note under the grid.
+void asJournal(ReportDescription& d, const QString& note);
+// The entry of columns at the place of a Choice filter's chosen item (the first when none is chosen).
+QString chosen(const ReportDescription& d, const Params& p, const QString& key, const QStringList& columns);
 // The code of the supplier (gfdm) or customer (xfdm) whose unitname is name; empty when none.
 QString codeByName(Db& db, const QString& table, const QString& name);
 // The "from" and "to" filters: "查询日期  从" and "到".

@@ -153,7 +153,15 @@ ReportWindow::ReportWindow(const ReportDescription& d, QWidget* parent) : ui::Wo
             c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
             refillList(c, f.listSql, {});
             c->setCurrentIndex(-1);
-            ui::whenEntered(c, [this, c, sql = f.listSql] { refillList(c, sql, {}); });
+            ui::whenEntered(c, [this, c, &f] {
+                // A person box follows the department chosen: its employees only, a person of another
+                // department no longer chosen. With no department, every employee again.
+                auto* by = qobject_cast<QComboBox*>(boxes_.value(f.narrowedBy));
+                if (const QString v = by ? by->currentText().trimmed() : QString(); !v.isEmpty())
+                    refillList(c, f.narrowedSql, {}, {v}, false);
+                else
+                    refillList(c, f.listSql, {});
+            });
             box = c;
             break;
         }
@@ -308,11 +316,12 @@ void ReportWindow::refillStores(QComboBox* box, const QStringList& fixed) {
                fixed);
 }
 
-void ReportWindow::refillList(QComboBox* box, const QString& sql, const QStringList& fixed) {
+void ReportWindow::refillList(QComboBox* box, const QString& sql, const QStringList& fixed, const QVariantList& params,
+                              bool keepText) {
     const QString current = box->currentText();
     QStringList items = fixed;
     try {
-        QSqlQuery q = Tdm1::instance().db().exec(sql);
+        QSqlQuery q = Tdm1::instance().db().exec(sql, params);
         while (q.next())
             items << q.value(0).toString();
     } catch (const DbError& e) {
@@ -323,7 +332,7 @@ void ReportWindow::refillList(QComboBox* box, const QString& sql, const QStringL
     box->addItems(items);
     box->setCurrentIndex(items.indexOf(current));
     if (box->isEditable())
-        box->setEditText(current);
+        box->setEditText(keepText || items.contains(current) ? current : QString());
 }
 
 Params ReportWindow::params() const {

@@ -67,7 +67,8 @@ private:
     void refillStores(QComboBox* box, const QStringList& fixed);
     QTableView* makeGrid(const QString& name, const QString& accessibleName, const QList<ResultColumn>& columns);
     void addTotals(QHBoxLayout* row, const QList<Total>& totals, QList<QLineEdit*>& boxes);
-    void refillList(QComboBox* box, const QString& sql, const QStringList& fixed);
+    void refillList(QComboBox* box, const QString& sql, const QStringList& fixed, const QVariantList& params = {},
+                    bool keepText = true);
 
     const ReportDescription& d_;
     QMap<QString, QWidget*> boxes_;

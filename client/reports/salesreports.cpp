@@ -74,27 +74,20 @@ ReportDescription salesJournal() {
             addEqual(where, params, p, QStringLiteral("person"), QStringLiteral("h.name1"));
         }
         if (const QString s = text(p, QStringLiteral("search")); !s.isEmpty()) {
-            const int i = std::max<int>(0, d.filter(QStringLiteral("field"))->items.indexOf(text(p, QStringLiteral("field"))));
-            where << db.containsExpr(QStringLiteral("upper(coalesce(%1, ''))").arg(kSearchColumns[i]), QStringLiteral("?"));
+            where << db.containsExpr(QStringLiteral("upper(coalesce(%1, ''))").arg(chosen(d, p, QStringLiteral("field"), kSearchColumns)),
+                                     QStringLiteral("?"));
             params << s.toUpper();
         }
         progress(1, 2);
-        const QString cond = QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-        const QString tie = QStringList{QStringLiteral("wz_code"), QStringLiteral("xfdm"), QStringLiteral("remark")}.value(
-            d.filter(QStringLiteral("sort"))->items.indexOf(text(p, QStringLiteral("sort"))), QStringLiteral("wz_code"));
-        const QString sql = QStringLiteral("SELECT * FROM (%1%2 UNION ALL %3%2) j ORDER BY date1, %4, %5, %6")
-                                .arg(salesBranch(QStringLiteral("show_all"), QStringLiteral("show_name"), false), cond,
-                                     salesBranch(QStringLiteral("toxf_all"), QStringLiteral("toxf_name"), true),
-                                     db.binary(QStringLiteral("wz_code")), db.binary(tie), db.binary(QStringLiteral("code")));
         Result r;
-        r.rows = readRows(db, sql, params + params);
+        r.rows = journalRows(db, salesBranch(QStringLiteral("show_all"), QStringLiteral("show_name"), false),
+                             salesBranch(QStringLiteral("toxf_all"), QStringLiteral("toxf_name"), true), where, params,
+                             chosen(d, p, QStringLiteral("sort"),
+                                    {QStringLiteral("wz_code"), QStringLiteral("xfdm"), QStringLiteral("remark")}));
         progress(2, 2);
         return r;
     };
-    d.steps = 2;
-    d.busyMessage = QStringLiteral("正在统计，请稍候...");
-    d.doneMessage = QStringLiteral("统计完毕");
-    d.note = QStringLiteral("注:数量或金额为负数表示销售退货退款");
+    asJournal(d, QStringLiteral("注:数量或金额为负数表示销售退货退款"));
     d.csvHeader = QStringLiteral("销售日期,备注,商品代码,商品名称,规格/型号,计量单位,数量,单价,码洋,折扣(%),"
                                  "实洋,出仓仓库,客户,销售单号,部门,经手人,说明");
     d.csvColumns = {QStringLiteral("date1"),  QStringLiteral("remark"),   QStringLiteral("wz_code"),  QStringLiteral("wz_name"),

@@ -8,6 +8,7 @@
 #include "widgets.h"
 #include "windowfixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -236,7 +237,8 @@ private slots:
                  (QStringList{"A-00001/门市仓/5", "A-00002/门市仓/8"}));
     }
 
-    // Per report: the CSV bytes and the printed text of one run.
+    // Per report: the CSV bytes and the printed text of one run (the document lists and journals on the
+    // documents of March); negative totals in capitals with 负.
     void csvAndPrint_data() {
         QTest::addColumn<QString>("word");
         QTest::addColumn<Params>("params");
@@ -262,12 +264,43 @@ private slots:
                                << QStringList{"图书代码,书名,规格/型号,计量单位,数量,告警点,仓库", "A-00001,围城,32开,本,15,20,总仓",
                                               "A-00002,边城,16开,册,3,5,总仓"}
                                << QStringList{"新华路书店库存告警表", "告警点", "仓管："};
+        QTest::newRow("in_cx") << "in_cx" << with(period(1, 2), {{"store", "总仓"}})
+                               << QStringList{"单号,日期,仓库,供货单位,码洋,实洋,部门,经手人",
+                                              "CG-2603010001,2026-03-01,总仓,人民文学出版社,200.00,160.00,采购部,李建国",
+                                              "CG-2603020002,2026-03-02,总仓,三联书店,36.00,30.00,采购部,李建国"}
+                               << QStringList{"新华路书店进仓单据查询列表", "查询日期：从2026-03-01", "到2026-03-02", "储存仓库:总仓",
+                                              "进货码洋合计 :￥236.00元", "进货码洋合计(大写) :贰百叁拾陆元零角零分",
+                                              "进货实洋合计 :￥190.00元", "三联书店", "页码 1"};
+        QTest::newRow("in_lsz, a return alone") << "in_lsz" << with(period(2, 2), {{"sort", "图书代码"}, {"store", "总仓"}})
+                                                << QStringList{"进仓日期,备注,图书代码,商品名称,规格/型号,计量单位,数量,单价,折扣(%),实洋,进仓仓库,供应商,进仓单号",
+                                                               "2026-03-02,,A-00001,围城,32开,本,-2,20.00,80,-32.00,总仓,人民文学出版社,TH-2603020001"}
+                                                << QStringList{"新华路书店进仓流水账", "进仓仓库:总仓", "进仓码洋合计 :￥-40.00元",
+                                                               "进仓码洋合计(大写) :负肆拾零元零角零分", "进仓实洋合计(大写) :负叁拾贰元零角零分"};
+        QTest::newRow("show_cx") << "show_cx" << with(period(1, 3), {{"customer", "城南中学"}})
+                                 << QStringList{"单号,日期,仓库,客户,经手人,实洋,码洋,销售类别,部门",
+                                                "MS-2603020001,2026-03-02,门市仓,城南中学,周敏,44.70,59.60,销售,门市部",
+                                                "MS-2603030001,2026-03-03,门市仓,城南中学,周敏,18.00,18.00,销售,门市部"}
+                                 << QStringList{"新华路书店销售单据查询列表", "客户：城南中学", "销售实洋合计 :￥62.70元",
+                                                "销售实洋合计(大写) :陆拾贰元柒角零分", "销售码洋合计 :￥77.60元", "业务员"};
+        QTest::newRow("reshow_cx") << "reshow_cx" << with(period(2, 2), {{"status", "未交货"}})
+                                   << QStringList{"单号,日期,订单状况,客户,经手人,实洋,码洋",
+                                                  "XD-2603020001,2026-03-02,未交货,城南中学,周敏,90.00,100.00"}
+                                   << QStringList{"新华路书店销售订单单据查询列表", "订单状况:未交货", "订单状况", "销售实洋合计 :￥90.00元",
+                                                  "销售码洋合计(大写) :壹百零拾零元零角零分"};
+        QTest::newRow("show_lsz") << "show_lsz" << with(period(2, 2), {{"sort", "备注"}, {"customer", "城南中学"}})
+                                  << QStringList{"销售日期,备注,商品代码,商品名称,规格/型号,计量单位,数量,单价,码洋,折扣(%),实洋,出仓仓库,客户,销售单号,部门,经手人,说明",
+                                                 "2026-03-02,,A-00001,围城,32开,本,2,29.80,59.60,75,44.70,门市仓,城南中学,MS-2603020001,门市部,周敏,开学",
+                                                 "2026-03-02,,A-00001,围城,32开,本,-1,29.80,-29.80,75,-22.35,门市仓,城南中学,XT-2603020001,门市部,周敏,"}
+                                  << QStringList{"新华路书店销售流水账", "客户名称：城南中学", "销售实洋合计 :￥22.35元",
+                                                 "销售实洋合计(大写) :贰拾贰元叁角伍分", "销售码洋合计 :￥29.80元"};
     }
     void csvAndPrint() {
         QFETCH(QString, word);
         QFETCH(Params, params);
         QFETCH(QStringList, csv);
         QFETCH(QStringList, printed);
+        if (params.contains("from"))
+            insertDocuments(db());
         const ReportDescription& d = *reportByWord(word);
         const Result r = runReport(word, params);
         const QString path = f->t->dir() + "/" + word;
@@ -533,59 +566,6 @@ private slots:
         QCOMPARE(test::edit(w, "all_moneyEdit")->text(), QString("0.00"));
     }
 
-    // Per window: the CSV bytes and the printed text of one run; negative totals in capitals with 负.
-    void documentCsvAndPrint_data() {
-        QTest::addColumn<QString>("word");
-        QTest::addColumn<Params>("params");
-        QTest::addColumn<QStringList>("csv");
-        QTest::addColumn<QStringList>("printed");
-        QTest::newRow("in_cx") << "in_cx" << with(period(1, 2), {{"store", "总仓"}})
-                               << QStringList{"单号,日期,仓库,供货单位,码洋,实洋,部门,经手人",
-                                              "CG-2603010001,2026-03-01,总仓,人民文学出版社,200.00,160.00,采购部,李建国",
-                                              "CG-2603020002,2026-03-02,总仓,三联书店,36.00,30.00,采购部,李建国"}
-                               << QStringList{"新华路书店进仓单据查询列表", "查询日期：从2026-03-01", "到2026-03-02", "储存仓库:总仓",
-                                              "进货码洋合计 :￥236.00元", "进货码洋合计(大写) :贰百叁拾陆元零角零分",
-                                              "进货实洋合计 :￥190.00元", "三联书店", "页码 1"};
-        QTest::newRow("in_lsz, a return alone") << "in_lsz" << with(period(2, 2), {{"sort", "图书代码"}, {"store", "总仓"}})
-                                                << QStringList{"进仓日期,备注,图书代码,商品名称,规格/型号,计量单位,数量,单价,折扣(%),实洋,进仓仓库,供应商,进仓单号",
-                                                               "2026-03-02,,A-00001,围城,32开,本,-2,20.00,80,-32.00,总仓,人民文学出版社,TH-2603020001"}
-                                                << QStringList{"新华路书店进仓流水账", "进仓仓库:总仓", "进仓码洋合计 :￥-40.00元",
-                                                               "进仓码洋合计(大写) :负肆拾零元零角零分", "进仓实洋合计(大写) :负叁拾贰元零角零分"};
-        QTest::newRow("show_cx") << "show_cx" << with(period(1, 3), {{"customer", "城南中学"}})
-                                 << QStringList{"单号,日期,仓库,客户,经手人,实洋,码洋,销售类别,部门",
-                                                "MS-2603020001,2026-03-02,门市仓,城南中学,周敏,44.70,59.60,销售,门市部",
-                                                "MS-2603030001,2026-03-03,门市仓,城南中学,周敏,18.00,18.00,销售,门市部"}
-                                 << QStringList{"新华路书店销售单据查询列表", "客户：城南中学", "销售实洋合计 :￥62.70元",
-                                                "销售实洋合计(大写) :陆拾贰元柒角零分", "销售码洋合计 :￥77.60元", "业务员"};
-        QTest::newRow("reshow_cx") << "reshow_cx" << with(period(2, 2), {{"status", "未交货"}})
-                                   << QStringList{"单号,日期,订单状况,客户,经手人,实洋,码洋",
-                                                  "XD-2603020001,2026-03-02,未交货,城南中学,周敏,90.00,100.00"}
-                                   << QStringList{"新华路书店销售订单单据查询列表", "订单状况:未交货", "订单状况", "销售实洋合计 :￥90.00元",
-                                                  "销售码洋合计(大写) :壹百零拾零元零角零分"};
-        QTest::newRow("show_lsz") << "show_lsz" << with(period(2, 2), {{"sort", "备注"}, {"customer", "城南中学"}})
-                                  << QStringList{"销售日期,备注,商品代码,商品名称,规格/型号,计量单位,数量,单价,码洋,折扣(%),实洋,出仓仓库,客户,销售单号,部门,经手人,说明",
-                                                 "2026-03-02,,A-00001,围城,32开,本,2,29.80,59.60,75,44.70,门市仓,城南中学,MS-2603020001,门市部,周敏,开学",
-                                                 "2026-03-02,,A-00001,围城,32开,本,-1,29.80,-29.80,75,-22.35,门市仓,城南中学,XT-2603020001,门市部,周敏,"}
-                                  << QStringList{"新华路书店销售流水账", "客户名称：城南中学", "销售实洋合计 :￥22.35元",
-                                                 "销售实洋合计(大写) :贰拾贰元叁角伍分", "销售码洋合计 :￥29.80元"};
-    }
-    void documentCsvAndPrint() {
-        QFETCH(QString, word);
-        QFETCH(Params, params);
-        QFETCH(QStringList, csv);
-        QFETCH(QStringList, printed);
-        insertDocuments(db());
-        const ReportDescription& d = *reportByWord(word);
-        const Result r = runReport(word, params);
-        const QString path = f->t->dir() + "/" + word;
-        exportCsv(d, r, path);
-        QCOMPARE(fileBytes(path + ".csv"), gbk::encodeLines(csv));
-        printToPdf(db(), d, r, path + ".pdf");
-        const QString text = test::pdfText(path + ".pdf").remove(' ');
-        for (const QString& t : printed)
-            QVERIFY2(text.contains(QString(t).remove(' ')), qPrintable(t + "\n" + text));
-    }
-
     // The stock-in query window: ticked criteria, totals, export of the run shown; kolvactl the same bytes.
     void stockInQueryWindowAndKolvactl() {
         insertDocuments(db());
@@ -596,6 +576,27 @@ private slots:
         child<QDateEdit>(w, "DateTimePicker2")->setDate(QDate(2026, 3, 3));
         choose(w, "storeBox", "总仓");
         child<QComboBox>(w, "gfmcEdit")->setEditText("人民文学出版社");
+        // Entering the person box with a department chosen lists that department's employees only.
+        auto* people = child<QComboBox>(w, "name1Box");
+        auto entries = [people] {
+            QStringList out;
+            for (int i = 0; i < people->count(); ++i)
+                out << people->itemText(i);
+            return out;
+        };
+        auto enter = [people] {
+            QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+            QApplication::sendEvent(people, &in);
+        };
+        QCOMPARE(entries(), (QStringList{"李建国", "周敏"}));
+        people->setEditText("李建国");
+        child<QComboBox>(w, "departmentBox")->setEditText("门市部");
+        enter();
+        QCOMPARE(entries(), QStringList{"周敏"});
+        QCOMPARE(people->currentText(), QString());
+        child<QComboBox>(w, "departmentBox")->setEditText("");
+        enter();
+        QCOMPARE(entries(), (QStringList{"李建国", "周敏"}));
         test::click(w, "findBitBtn"); // nothing ticked: every stock-in of the period
         QCOMPARE(w.model()->rowCount(), 4);
         child<QCheckBox>(w, "gfmcCheckBox")->setChecked(true);
