@@ -1,6 +1,9 @@
 // The stock reports on one small shop with known numbers: result rows, CSV bytes, printed text, the
 // window's checks and captured runs, and kolvactl report; on both engines.
+#include "document.h"
 #include "gbk.h"
+#include "inkind.h"
+#include "saleskinds.h"
 #include "operatortexts.h"
 #include "reportdesc.h"
 #include "reportwindow.h"
@@ -554,6 +557,29 @@ private slots:
         QCOMPARE(w.lineModel()->rowCount(), 0);
         QCOMPARE(test::edit(w, "all_numEdit")->text(), QString());
         QCOMPARE(f->rec->said(), QStringList()); // only the return list says there is nothing
+    }
+
+
+    // Documents saved as their windows save them show in the lists and journals with their amounts.
+    void savedDocumentsShowInTheListsAndJournals() {
+        const QDate day(2026, 3, 5);
+        auto doc = [&](const QString& code, const QString& party, const QString& partyColumn, const QString& rateColumn, double rate) {
+            QVariantMap h{{"code", code}, {"date1", day}, {"input_date", day}, {"name1", "周敏"}, {"input_name", "超级用户"},
+                          {"store", "门市仓"}, {"department", "门市部"}, {partyColumn, party}, {"explain", ""}};
+            DocLine l;
+            l.values = {{"wz_code", "A-00001"}, {"wz_name", "围城"}, {"wz_num", 3.0}, {"wz_price", 29.8}, {rateColumn, rate}, {"remark", ""}};
+            return std::pair{h, QList<DocLine>{l}};
+        };
+        const auto [inHeader, inLines] = doc("CG-2603050001", "C00001", "gfdm", "tax_rate", 60);
+        QCOMPARE(DocumentStore(db(), inKind()).save(inHeader, inLines), QStringList());
+        const auto [saleHeader, saleLines] = doc("MS-2603050001", "C00001", "xfdm", "rate", 85);
+        QCOMPARE(DocumentStore(db(), showKind()).save(saleHeader, saleLines), QStringList());
+
+        const Params p = with(period(5, 5), {{"sort", "图书代码"}});
+        QCOMPARE(pick(runReport("in_cx", p), {"code", "gfmc", "my_money", "money1"}), QStringList{"CG-2603050001/人民文学出版社/89.4/53.64"});
+        QCOMPARE(pick(runReport("in_lsz", p), {"code", "wz_num", "my_money", "all_money"}), QStringList{"CG-2603050001/3/89.4/53.64"});
+        QCOMPARE(pick(runReport("show_cx", p), {"code", "xfmc", "my_money", "money1"}), QStringList{"MS-2603050001/城南中学/89.4/75.99"});
+        QCOMPARE(pick(runReport("show_lsz", p), {"code", "wz_num", "all_money", "wz_money"}), QStringList{"MS-2603050001/3/89.4/75.99"});
     }
 
     void journalsAndQueriesRefuse() {
