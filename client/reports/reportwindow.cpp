@@ -108,14 +108,23 @@ ReportWindow::ReportWindow(const ReportDescription& d, QWidget* parent) : ui::Wo
     setWindowTitle(d_.caption + get_software_name());
     auto* layout = new QVBoxLayout(this);
 
-    // Filter bar, the boxes in the order their checks run; more than five wrap, four to a row, so the
+    // Filter bar, the boxes in the order their checks run; more than four wrap, four to a row, so the
     // window fits the screen. The buttons stand to the right of the first row.
     auto* bar = new QHBoxLayout;
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(6);
-    const int perRow = d_.filters.size() > 5 ? 4 : int(d_.filters.size());
+    // A date after a date ("从" … "到" …) shares its cell.
+    auto follows = [this](qsizetype i) {
+        return i > 0 && d_.filters[i].kind == Filter::Kind::Date && d_.filters[i - 1].kind == Filter::Kind::Date;
+    };
+    int cells = 0;
+    for (qsizetype i = 0; i < d_.filters.size(); ++i)
+        cells += follows(i) ? 0 : 1;
+    const int perRow = cells > 4 ? 4 : cells;
     int placed = 0;
-    for (const Filter& f : d_.filters) {
+    QHBoxLayout* cell = nullptr;
+    for (qsizetype i = 0; i < d_.filters.size(); ++i) {
+        const Filter& f = d_.filters[i];
         QWidget* label = nullptr;
         if (f.checkObjectName.isEmpty()) {
             label = new QLabel(f.label, this);
@@ -184,9 +193,17 @@ ReportWindow::ReportWindow(const ReportDescription& d, QWidget* parent) : ui::Wo
         box->setAccessibleName(f.label);
         if (auto* l = qobject_cast<QLabel*>(label))
             l->setBuddy(box);
-        grid->addWidget(label, placed / perRow, 2 * (placed % perRow), Qt::AlignRight);
-        grid->addWidget(box, placed / perRow, 2 * (placed % perRow) + 1, Qt::AlignLeft);
-        ++placed;
+        if (follows(i) && cell) {
+            cell->insertWidget(cell->count() - 1, label);
+            cell->insertWidget(cell->count() - 1, box);
+        } else {
+            grid->addWidget(label, placed / perRow, 2 * (placed % perRow), Qt::AlignRight);
+            cell = new QHBoxLayout;
+            cell->addWidget(box);
+            cell->addStretch();
+            grid->addLayout(cell, placed / perRow, 2 * (placed % perRow) + 1);
+            ++placed;
+        }
         boxes_.insert(f.key, box);
     }
     bar->addLayout(grid);
