@@ -348,6 +348,15 @@ private slots:
         QCOMPARE(f->rec->said(), QStringList{texts::kNothingToPrint});
     }
 
+    // Every report window fits a 1366 × 768 screen: wide filter bars wrap.
+    void windowsFitTheScreen() {
+        for (const QString& word : reportWords()) {
+            ReportWindow w(*reportByWord(word));
+            QVERIFY2(w.minimumSizeHint().width() <= 1366 && w.minimumSizeHint().height() <= 700,
+                     qPrintable(word + QString(" %1x%2").arg(w.minimumSizeHint().width()).arg(w.minimumSizeHint().height())));
+        }
+    }
+
     // The window shows a run; export and print use that run's values, not what the boxes hold later.
     void valueWindowRunsExportsAndPrintsTheRunShown() {
         ReportWindow w(*reportByWord("kc_money"));
