@@ -101,6 +101,8 @@ ReportDescription stockInJournal() {
                 {QStringLiteral("图书代码"), QStringLiteral("备注"), QStringLiteral("供应商")},
                 {QStringLiteral("code"), QStringLiteral("remark"), QStringLiteral("supplier")}, QStringLiteral("请选择排序方式")};
     Filter search{Filter::Kind::Search, QStringLiteral("search"), QStringLiteral("查询图书代码"), QStringLiteral("nameEdit")};
+    search.picker = QStringLiteral("TwzdmselForm3");
+    search.pickerButton = QStringLiteral("selewzdmBitBtn");
     d.filters = periodFilters() << sort << search << supplierFilter(QStringLiteral("供应商")) << tickedStoreFilter();
     d.columns = {{QStringLiteral("date1"), QStringLiteral("日期"), NumberFormat::text(), Qt::AlignLeft, 86},
                  {QStringLiteral("wz_code"), QStringLiteral("图书代码"), NumberFormat::text(), Qt::AlignLeft, 90},

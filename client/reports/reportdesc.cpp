@@ -150,15 +150,23 @@ Filter listFilter(const QString& key, const QString& label, const QString& objec
 } // namespace
 
 Filter supplierFilter(const QString& label) {
-    return listFilter(QStringLiteral("supplier"), label, QStringLiteral("gfmcEdit"),
-                      QStringLiteral("SELECT unitname FROM gfdm WHERE unitname IS NOT NULL AND unitname <> '' ORDER BY code"),
-                      QStringLiteral("gfmcCheckBox"));
+    Filter f = listFilter(QStringLiteral("supplier"), label, QStringLiteral("gfmcEdit"),
+                          QStringLiteral("SELECT unitname FROM gfdm WHERE unitname IS NOT NULL AND unitname <> '' ORDER BY code"),
+                          QStringLiteral("gfmcCheckBox"));
+    f.picker = QStringLiteral("TgfdmselForm");
+    f.pickerButton = QStringLiteral("selegfdmBitBtn");
+    f.pickedSql = QStringLiteral("SELECT min(unitname) FROM gfdm WHERE code = ?");
+    return f;
 }
 
 Filter customerFilter(const QString& label) {
-    return listFilter(QStringLiteral("customer"), label, QStringLiteral("xfmcEdit"),
-                      QStringLiteral("SELECT unitname FROM xfdm WHERE unitname IS NOT NULL AND unitname <> '' ORDER BY code"),
-                      QStringLiteral("xfmcCheckBox"));
+    Filter f = listFilter(QStringLiteral("customer"), label, QStringLiteral("xfmcEdit"),
+                          QStringLiteral("SELECT unitname FROM xfdm WHERE unitname IS NOT NULL AND unitname <> '' ORDER BY code"),
+                          QStringLiteral("xfmcCheckBox"));
+    f.picker = QStringLiteral("TxfdmselForm");
+    f.pickerButton = QStringLiteral("selexfdmBitBtn");
+    f.pickedSql = QStringLiteral("SELECT min(unitname) FROM xfdm WHERE code = ?");
+    return f;
 }
 
 Filter tickedStoreFilter() {

@@ -46,6 +46,11 @@ struct Filter {
     // that value bound (a person box listing the employees of the chosen department).
     QString narrowedBy;
     QString narrowedSql;
+    // A "选择" button (object name pickerButton) beside the box opens the pick dialog of this window
+    // class; the box then shows the first column of pickedSql with the picked code bound (empty: the code).
+    QString picker;
+    QString pickerButton;
+    QString pickedSql;
     // A ticked criterion: the label is a check box of this name, and the box counts only when it is
     // ticked (Params key + "On"). kolvactl ticks it by giving the option.
     QString checkObjectName;

@@ -3,6 +3,7 @@
 #include "db.h"
 #include "errors.h"
 #include "messageservice.h"
+#include "pickerforms.h"
 #include "operatortexts.h"
 #include "preview.h"
 #include "printlabels.h"
@@ -13,7 +14,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -108,20 +108,17 @@ ReportWindow::ReportWindow(const ReportDescription& d, QWidget* parent) : ui::Wo
     setWindowTitle(d_.caption + get_software_name());
     auto* layout = new QVBoxLayout(this);
 
-    // Filter bar, the boxes in the order their checks run; more than four wrap, four to a row, so the
-    // window fits the screen. The buttons stand to the right of the first row.
+    // Filter bar, the boxes in the order their checks run, in rows no wider than what leaves room for
+    // the buttons on a 1366 pixel screen. The buttons stand to the right of the first row.
     auto* bar = new QHBoxLayout;
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(6);
-    // A date after a date ("从" … "到" …) shares its cell.
+    auto* rows = new QVBoxLayout;
+    QList<QHBoxLayout*> rowList;
+    int rowWidth = 0;
+    constexpr int kRowBudget = 880;
+    // A date after a date ("从" … "到" …) shares its place.
     auto follows = [this](qsizetype i) {
         return i > 0 && d_.filters[i].kind == Filter::Kind::Date && d_.filters[i - 1].kind == Filter::Kind::Date;
     };
-    int cells = 0;
-    for (qsizetype i = 0; i < d_.filters.size(); ++i)
-        cells += follows(i) ? 0 : 1;
-    const int perRow = cells > 4 ? 4 : cells;
-    int placed = 0;
     QHBoxLayout* cell = nullptr;
     for (qsizetype i = 0; i < d_.filters.size(); ++i) {
         const Filter& f = d_.filters[i];
@@ -193,20 +190,36 @@ ReportWindow::ReportWindow(const ReportDescription& d, QWidget* parent) : ui::Wo
         box->setAccessibleName(f.label);
         if (auto* l = qobject_cast<QLabel*>(label))
             l->setBuddy(box);
-        if (follows(i) && cell) {
-            cell->insertWidget(cell->count() - 1, label);
-            cell->insertWidget(cell->count() - 1, box);
-        } else {
-            grid->addWidget(label, placed / perRow, 2 * (placed % perRow), Qt::AlignRight);
-            cell = new QHBoxLayout;
-            cell->addWidget(box);
-            cell->addStretch();
-            grid->addLayout(cell, placed / perRow, 2 * (placed % perRow) + 1);
-            ++placed;
+        QList<QWidget*> parts{label, box};
+        if (!f.picker.isEmpty()) {
+            auto* pick = new QPushButton(QStringLiteral("选择"), this);
+            pick->setObjectName(f.pickerButton);
+            pick->setAccessibleName(f.label + QStringLiteral("选择"));
+            pick->setAutoDefault(false);
+            connect(pick, &QPushButton::clicked, this, [this, &f, box] { pickInto(f, box); });
+            parts << pick;
         }
+        int width = 16;
+        for (QWidget* w : parts)
+            width += w->sizeHint().expandedTo(w->minimumSize()).width() + 6;
+        if (!follows(i) || !cell) {
+            if (rowList.isEmpty() || (rowWidth > 0 && rowWidth + width > kRowBudget)) {
+                rowList << new QHBoxLayout;
+                rows->addLayout(rowList.last());
+                rowWidth = 0;
+            }
+            cell = new QHBoxLayout;
+            rowList.last()->addLayout(cell);
+            rowList.last()->addSpacing(10);
+        }
+        for (QWidget* w : parts)
+            cell->addWidget(w);
+        rowWidth += width;
         boxes_.insert(f.key, box);
     }
-    bar->addLayout(grid);
+    for (QHBoxLayout* r : rowList)
+        r->addStretch();
+    bar->addLayout(rows);
     bar->addStretch();
     auto* buttons = new QHBoxLayout;
     auto button = [this](const char* name, const QString& text) {
@@ -325,6 +338,20 @@ void ReportWindow::showLines(int r) {
     lineModel_->setRows(lines.rows);
     for (int i = 0; i < d_.lineTotals.size(); ++i)
         lineTotals_[i]->setText(d_.lineTotals[i].format.apply(columnSum(lines, d_.lineTotals[i].column)));
+}
+
+void ReportWindow::pickInto(const Filter& f, QWidget* box) {
+    const QStringList picked = masterdata::pickCodes(f.picker, this);
+    if (picked.isEmpty()) // a cancelled pick changes nothing
+        return;
+    QString shown = picked.first();
+    if (!f.pickedSql.isEmpty() &&
+        !guarded([&] { shown = Tdm1::instance().db().scalar(f.pickedSql, {picked.first()}).toString(); }))
+        return;
+    if (auto* c = qobject_cast<QComboBox*>(box))
+        c->setEditText(shown);
+    else if (auto* e = qobject_cast<QLineEdit*>(box))
+        e->setText(shown);
 }
 
 void ReportWindow::refillStores(QComboBox* box, const QStringList& fixed) {

@@ -65,6 +65,7 @@ public:
 private:
     void clearResult();
     void refillStores(QComboBox* box, const QStringList& fixed);
+    void pickInto(const Filter& f, QWidget* box);
     QTableView* makeGrid(const QString& name, const QString& accessibleName, const QList<ResultColumn>& columns);
     void addTotals(QHBoxLayout* row, const QList<Total>& totals, QList<QLineEdit*>& boxes);
     void refillList(QComboBox* box, const QString& sql, const QStringList& fixed, const QVariantList& params = {},

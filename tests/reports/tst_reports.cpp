@@ -632,6 +632,15 @@ private slots:
         child<QComboBox>(w, "departmentBox")->setEditText("");
         enter();
         QCOMPARE(entries(), (QStringList{"李建国", "周敏"}));
+        // 选择 shows the picked supplier's name; a cancelled pick changes nothing.
+        test::registerPicker("TgfdmselForm");
+        test::picks() = {"C00002"};
+        test::click(w, "selegfdmBitBtn");
+        QCOMPARE(child<QComboBox>(w, "gfmcEdit")->currentText(), QString("三联书店"));
+        test::picks() = {};
+        child<QComboBox>(w, "gfmcEdit")->setEditText("人民文学出版社");
+        test::click(w, "selegfdmBitBtn");
+        QCOMPARE(child<QComboBox>(w, "gfmcEdit")->currentText(), QString("人民文学出版社"));
         test::click(w, "findBitBtn"); // nothing ticked: every stock-in of the period
         QCOMPARE(w.model()->rowCount(), 4);
         child<QCheckBox>(w, "gfmcCheckBox")->setChecked(true);
