@@ -1,5 +1,6 @@
 // Renders the stock-in window and its line-edit dialog to PNG files: screens_documents OUTDIR
 #include "db.h"
+#include "demoshop.h"
 #include "demodata.h"
 #include "document.h"
 #include "handoff.h"
@@ -41,18 +42,12 @@ void save(QWidget& w, const QString& dir, const QString& name) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
-    if (argc < 2)
+    const QString out = test::screenshotFolder(argc, argv);
+    if (out.isEmpty())
         return 2;
-    const QString out = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(out);
     ui::MessageRecorder rec;
-    test::TestDb t(QStringLiteral("sqlite"));
-    t.createSchema();
-    DemoSizes sizes;
-    sizes.books = 400;
-    sizes.days = 5;
-    fillDemoData(t.db(), sizes);
+    const auto shop = test::demoShop(400, 5);
+    test::TestDb& t = *shop;
     // Today: a ten-line document.
     DocumentStore store(t.db(), inKind());
     QList<DocLine> lines;

@@ -1,5 +1,6 @@
 // Renders the report windows with a run of the demo shop to PNG, and their printed lists to PDF:
 // screens_reports OUTDIR
+#include "demoshop.h"
 #include "demodata.h"
 #include "messageservice.h"
 #include "reportdesc.h"
@@ -20,18 +21,12 @@ using namespace kolva;
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
-    if (argc < 2)
+    const QString out = test::screenshotFolder(argc, argv);
+    if (out.isEmpty())
         return 2;
-    const QString out = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(out);
     ui::MessageRecorder rec;
-    test::TestDb t(QStringLiteral("sqlite"));
-    t.createSchema();
-    DemoSizes sizes;
-    sizes.books = 300;
-    sizes.days = 60;
-    fillDemoData(t.db(), sizes);
+    const auto shop = test::demoShop(300, 60);
+    test::TestDb& t = *shop;
     Tdm1 dm;
     dm.attach(t.connect());
     reports::registerWindows();
