@@ -30,6 +30,8 @@ bool looksLikeUtf8(const QByteArray& bytes) {
 } // namespace
 
 QStringList readLines(const QString& path) {
+    if (QFileInfo(path).isDir())
+        throw FileError(QStringLiteral("无法打开文件 %1: 这是一个文件夹").arg(path));
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw FileError(QStringLiteral("无法打开文件 %1: %2").arg(path, f.errorString()));
@@ -38,8 +40,8 @@ QStringList readLines(const QString& path) {
         throw EncodingError(QStringLiteral("文件是UTF-8编码,请另存为GBK(ANSI)编码后再导入"));
     try {
         return gbk::decodeLines(bytes);
-    } catch (const EncodingError&) {
-        throw EncodingError(QStringLiteral("文件不是GBK编码,不能导入"));
+    } catch (const EncodingError& e) {
+        throw EncodingError(QStringLiteral("文件%1,不能导入").arg(e.text())); // 文件第3行不是GBK编码,不能导入
     }
 }
 
@@ -95,8 +97,16 @@ QString join(const QStringList& values) {
 }
 
 std::optional<double> finite(const QString& text) {
+    // Full-width digits, point and signs are what a Chinese input method types in full-width mode: they
+    // mean their ASCII forms. The full-width comma is not read: "1，5" may mean 1.5 or 15.
+    QString ascii = text.trimmed();
+    for (QChar& c : ascii) {
+        const char16_t u = c.unicode();
+        if ((u >= 0xFF10 && u <= 0xFF19) || u == 0xFF0E || u == 0xFF0D || u == 0xFF0B)
+            c = QChar(u - 0xFEE0);
+    }
     bool good = false;
-    const double v = text.trimmed().toDouble(&good);
+    const double v = ascii.toDouble(&good);
     if (!good || !std::isfinite(v))
         return std::nullopt;
     return v;

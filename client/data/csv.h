@@ -8,9 +8,10 @@
 
 namespace kolva::csv {
 
-// Reads a text file in GBK, line by line (CR LF or LF). A file in UTF-8 (with non-ASCII text, or a
-// byte-order mark) or with bytes that are not GBK is refused with an EncodingError saying so, so that
-// no garbled text is stored. Throws FileError when the file cannot be read.
+// Reads a text file in GBK, line by line (CR LF, LF or CR alike). A file in UTF-8 (with non-ASCII text, or
+// a byte-order mark) or with bytes that are not GBK is refused with an EncodingError saying so and naming
+// the first bad line, so that no garbled text is stored. Throws FileError when the file cannot be read
+// (a folder, a file without read permission).
 QStringList readLines(const QString& path);
 
 // Writes the lines in GBK, each ended by CR LF, replacing the file only once everything is written.
@@ -36,8 +37,9 @@ QStringList fields(const QString& line, int n);
 // last field the rest of the line. Line breaks become spaces everywhere.
 QString join(const QStringList& values);
 
-// A number written as text (surrounding blanks ignored), or nothing for text that is not a finite
-// number: "nan", "inf" and values beyond the range of a double are refused like "3件".
+// A number written as text (surrounding blanks ignored; full-width digits, "．", "－" and "＋" read as
+// their ASCII forms), or nothing for text that is not a finite number: "nan", "inf", "1，5" and values
+// beyond the range of a double are refused like "3件".
 std::optional<double> finite(const QString& text);
 // A number field: empty or blank is 0; ok is false for text that is not a finite number (0 is returned).
 double number(const QString& field, bool* ok = nullptr);

@@ -106,6 +106,46 @@ private slots:
         f.close();
         QCOMPARE(csv::readLines(path), (QStringList{"units", "box"}));
         QVERIFY_THROWS_EXCEPTION(FileError, csv::readLines(dir.filePath("missing.csv")));
+        QVERIFY_THROWS_EXCEPTION(FileError, csv::readLines(dir.path()));
+    }
+
+    // What an import reads from a file's bytes: its lines, or a refusal naming the first bad line.
+    void fileBytes_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("refusal");
+        const QStringList two{"单位", "本"};
+        const QByteArray head = "\xb5\xa5\xce\xbb"; // 单位
+        QTest::newRow("CR LF") << head + "\r\n\xb1\xbe\r\n" << two << "";
+        QTest::newRow("LF") << head + "\n\xb1\xbe\n" << two << "";
+        QTest::newRow("CR only") << head + "\r\xb1\xbe\r" << two << "";
+        QTest::newRow("no final break") << head + "\r\xb1\xbe" << two << "";
+        QTest::newRow("mixed, blank line kept") << head + "\r\rx\r\ny\n" << QStringList{"单位", "", "x", "y"} << "";
+        QTest::newRow("empty file") << QByteArray() << QStringList() << "";
+        QTest::newRow("character cut by the end") << head + "\r\n\xb1" << QStringList() << "文件第2行不是GBK编码,不能导入";
+        QTest::newRow("character cut by a line end") << head + "\r\n\xb1\r\nx\r\n" << QStringList()
+                                                     << "文件第2行不是GBK编码,不能导入";
+        QTest::newRow("byte FF FE") << head + "\n\n\xff\xfe" << QStringList() << "文件第3行不是GBK编码,不能导入";
+        QTest::newRow("UTF-16") << QByteArray("\xff\xfe\x55\x00", 4) << QStringList() << "文件第1行不是GBK编码,不能导入";
+        QTest::newRow("NUL") << QByteArray("a\rb\x00c", 5) << QStringList() << "文件第2行含有空字符(NUL),不是文本,不能导入";
+        QTest::newRow("UTF-8") << QString("单位\n本\n").toUtf8() << QStringList()
+                               << "文件是UTF-8编码,请另存为GBK(ANSI)编码后再导入";
+    }
+    void fileBytes() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, refusal);
+        const QString path = dir.filePath("in.csv");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        try {
+            QCOMPARE(csv::readLines(path), lines);
+            QVERIFY2(refusal.isEmpty(), "read a file that should be refused");
+        } catch (const EncodingError& e) {
+            QCOMPARE(e.text(), refusal);
+        }
     }
 
     // Numbers from files and boxes are finite: one NaN or infinity would spoil a stock balance for good.
@@ -128,6 +168,12 @@ private slots:
         QTest::newRow("chinese") << "十八" << false << 0.0;
         QTest::newRow("number and unit") << "3件" << false << 0.0;
         QTest::newRow("thousands comma") << "1,000" << false << 0.0;
+        QTest::newRow("letters") << "abc" << false << 0.0;
+        QTest::newRow("letter O for zero") << "1O" << false << 0.0;
+        QTest::newRow("full-width comma") << "1，5" << false << 0.0;
+        QTest::newRow("full-width digits") << "１２" << true << 12.0;
+        QTest::newRow("full-width point and minus") << "－１．５" << true << -1.5;
+        QTest::newRow("ideographic blanks") << "\u30003\u3000" << true << 3.0;
     }
     void numbers() {
         QFETCH(QString, text);
