@@ -325,7 +325,7 @@ int cmdDemoData(const QStringList& args) {
 }
 
 struct Exchange {
-    masterdata::ImportResult (*import)(Db&, const QString&, const masterdata::ImportProgress&);
+    ImportResult (*import)(Db&, const QString&, const ImportProgress&);
     int (*exportTo)(Db&, const QString&);
 };
 
@@ -347,7 +347,7 @@ int cmdImport(const QStringList& args) {
         return usage();
     auto db = openDatabase(false);
     upgrade::run(*db);
-    const masterdata::ImportResult r = exchanges().at(args[0]).import(*db, args[1], [](int done, int total) {
+    const ImportResult r = exchanges().at(args[0]).import(*db, args[1], [](int done, int total) {
         if (total >= 5000 && (done % 5000 == 0 || done == total))
             std::fprintf(stderr, "\r%d/%d", done, total);
         if (total >= 5000 && done == total)

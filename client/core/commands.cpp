@@ -1,6 +1,7 @@
 #include "commands.h"
 #include "errors.h"
 #include "grobals.h"
+#include "handoff.h"
 #include "logon.h"
 #include "messages.h"
 
@@ -174,6 +175,20 @@ bool openModal(const QString& windowClass, QWidget* parent) {
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     w->exec();
     return true;
+}
+
+QStringList pickCodes(const QString& windowClass, QWidget* parent) {
+    if (!openModal(windowClass, parent))
+        return {};
+    QStringList codes;
+    try {
+        for (const QString& line : handoff::readLines(QString::fromLatin1(handoff::kCode)))
+            if (!line.trimmed().isEmpty())
+                codes << line.trimmed();
+    } catch (const Error&) {
+        // no file: nothing chosen
+    }
+    return codes;
 }
 
 bool holdsRight(const QString& op, const QString& word, TgrobalsForm& g) {

@@ -47,6 +47,9 @@ bool isRegistered(const QString& windowClass);
 QDialog* createWindow(const QString& windowClass, QWidget* parent);
 // Creates the window, shows it modally and destroys it when it closes; false when it is not built.
 bool openModal(const QString& windowClass, QWidget* parent);
+// Opens the pick dialog of that window class modally and returns the codes it handed back (non-empty
+// lines of code.txt); empty when it was cancelled, nothing was chosen or the dialog is not built.
+QStringList pickCodes(const QString& windowClass, QWidget* parent);
 
 // The gate: true when the operator (first line of name.txt) may run the command; otherwise shows the
 // refusal (unless silent) and returns false.

@@ -1,11 +1,11 @@
 #include "docheader.h"
 #include "codelistboxes.h"
+#include "commands.h"
 #include "db.h"
 #include "errors.h"
 #include "handoff.h"
 #include "messages.h"
 #include "operatortexts.h"
-#include "pickerforms.h"
 #include "tdm1.h"
 #include "windows.h"
 
@@ -253,7 +253,7 @@ void HeaderPanel::setParty(const QString& code) {
 }
 
 void HeaderPanel::pickParty() {
-    const QStringList picked = masterdata::pickCodes(pickerOf(kind_.partyColumn), window_);
+    const QStringList picked = pickCodes(pickerOf(kind_.partyColumn), window_);
     if (!picked.isEmpty()) // a cancelled pick changes nothing
         setParty(picked.first());
 }

@@ -18,7 +18,6 @@
 #include "logon.h"
 #include "messages.h"
 #include "messageservice.h"
-#include "pickerforms.h"
 #include "preview.h"
 #include "printlabels.h"
 #include "renderer.h"
@@ -639,7 +638,7 @@ void DocumentWindow::pickGoods() {
         messages().inform(kind_.pickNeedsStore);
         return;
     }
-    const QStringList picked = masterdata::pickCodes(QStringLiteral("TwzdmselForm3"), this);
+    const QStringList picked = pickCodes(QStringLiteral("TwzdmselForm3"), this);
     if (picked.isEmpty()) {
         messages().inform(QStringLiteral("你没有选择图书"));
         return;

@@ -7,7 +7,6 @@
 #include "handoff.h"
 #include "linemodel.h"
 #include "messages.h"
-#include "pickerforms.h"
 #include "rounding.h"
 #include "windows.h"
 
@@ -229,7 +228,7 @@ void Tin_inForm::seekGoods() {
         messages().inform(QStringLiteral("请选择") + window_.store().kind().labels.priceType);
         return;
     }
-    const QStringList picked = masterdata::pickCodes(QStringLiteral("TwzdmselForm3"), this);
+    const QStringList picked = pickCodes(QStringLiteral("TwzdmselForm3"), this);
     if (picked.isEmpty()) {
         messages().inform(QStringLiteral("你没有选择商品"));
         return;

@@ -1,5 +1,5 @@
 #pragma once
-#include "importresult.h"
+#include "records.h"
 
 #include <QString>
 #include <QStringList>

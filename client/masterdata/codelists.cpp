@@ -1,5 +1,5 @@
 #include "codelists.h"
-#include "basechecklists.h"
+#include "basiclists.h"
 #include "codelistboxes.h"
 #include "codelistexchange.h"
 #include "codelistmodel.h"
@@ -47,7 +47,7 @@ const QString kCsvFilter = QStringLiteral("csv file (*.csv)");
 
 // The CSV files of the lists that have them.
 struct Exchange {
-    masterdata::ImportResult (*import)(Db&, const QString&, const masterdata::ImportProgress&);
+    ImportResult (*import)(Db&, const QString&, const ImportProgress&);
     int (*exportTo)(Db&, const QString&);
 };
 
@@ -106,7 +106,7 @@ CodeListGridForm::CodeListGridForm(const QString& windowClass, QWidget* parent)
     auto* h = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
     grid_ = codelist::grid(this);
-    masterdata::sortable(grid_, model_);
+    sortable(grid_, model_);
     grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                            QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     for (int c = 0; c < model_->columnCount(); ++c)
@@ -190,7 +190,7 @@ bool CodeListGridForm::reload() {
         codelist::report(e);
         return false;
     }
-    masterdata::fitColumns(grid_, 260);
+    fitColumns(grid_, 260);
     return true;
 }
 
@@ -233,7 +233,7 @@ bool CodeListGridForm::submit() {
 
 void CodeListGridForm::addBitBtnClick() {
     model_->dropBlankNewRows();
-    const QModelIndex at = masterdata::viewIndex(grid_, model_->index(model_->appendRow(), 0));
+    const QModelIndex at = viewIndex(grid_, model_->index(model_->appendRow(), 0));
     grid_->setCurrentIndex(at);
     grid_->scrollTo(at);
     grid_->setFocus();
@@ -248,7 +248,7 @@ void CodeListGridForm::okBitBtnClick() {
 
 void CodeListGridForm::deleteBitBtnClick() {
     const QModelIndex cur = grid_->currentIndex();
-    const int row = masterdata::sourceRow(grid_, cur);
+    const int row = sourceRow(grid_, cur);
     if (row < 0 || model_->rowCount() == 0)
         return;
     if (!messages().confirm(QStringLiteral("确定要删除吗?"), QStringLiteral("操作提示")))
@@ -337,18 +337,18 @@ CodeListRecordForm::CodeListRecordForm(const QString& windowClass, QWidget* pare
     v->addLayout(nav);
 
     grid_ = codelist::grid(this);
-    masterdata::sortable(grid_, model_);
+    sortable(grid_, model_);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     codelist::showColumns(grid_, model_, kind_.columns, 200);
     v->addWidget(grid_, 1);
     // The grid may be sorted: a row of the grid is mapped to its row of the table object.
     connect(grid_, &QTableView::clicked, this,
-            [this](const QModelIndex& i) { DBGrid1CellClick(masterdata::sourceRow(grid_, i)); });
+            [this](const QModelIndex& i) { DBGrid1CellClick(sourceRow(grid_, i)); });
     connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& i) {
                 if (!syncing_ && i.isValid())
-                    DBGrid1CellClick(masterdata::sourceRow(grid_, i));
+                    DBGrid1CellClick(sourceRow(grid_, i));
             });
 
     auto* actions = new QHBoxLayout;
@@ -380,7 +380,7 @@ void CodeListRecordForm::FormActivate() {
     setWindowTitle(kind_.caption + get_software_name());
     if (!model_->select())
         messages().inform(kDbFault);
-    masterdata::fitColumns(grid_, 260);
+    fitColumns(grid_, 260);
     entryRightTest();
     clearBoxes();
     current_ = -1;
@@ -433,7 +433,7 @@ void CodeListRecordForm::showRow(int row) {
     second_->setText(values.second);
     syncing_ = true; // the grid follows the boxes here, not the other way round
     const QModelIndex at =
-        masterdata::viewIndex(grid_, model_->index(row, model_->fieldIndex(kind_.boxes[0].column)));
+        viewIndex(grid_, model_->index(row, model_->fieldIndex(kind_.boxes[0].column)));
     grid_->setCurrentIndex(at);
     grid_->selectRow(at.row());
     syncing_ = false;
@@ -441,11 +441,11 @@ void CodeListRecordForm::showRow(int row) {
 
 // Navigation follows the rows in the order the grid shows them.
 int CodeListRecordForm::rowAtView(int viewRow) const {
-    return masterdata::sourceRow(grid_, grid_->model()->index(viewRow, 0));
+    return sourceRow(grid_, grid_->model()->index(viewRow, 0));
 }
 
 int CodeListRecordForm::viewRowOfCurrent() const {
-    return current_ < 0 ? -1 : masterdata::viewIndex(grid_, model_->index(current_, 0)).row();
+    return current_ < 0 ? -1 : viewIndex(grid_, model_->index(current_, 0)).row();
 }
 
 void CodeListRecordForm::firstBitBtnClick() {
@@ -521,7 +521,7 @@ void CodeListRecordForm::okBitBtnClick() {
     }
     adding_ = false;
     model_->select();
-    masterdata::fitColumns(grid_, 260);
+    fitColumns(grid_, 260);
     showRow(findRow(row));
 }
 

@@ -201,26 +201,4 @@ void CodeListService::save(const CodeListKind& kind, const CodeListRow& row,
     tx.commit();
 }
 
-QStringList CodeListService::columnValues(const QString& table, const QString& column) {
-    QStringList out;
-    QSqlQuery q = db_.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
-                               .arg(checkedIdentifier(column), checkedIdentifier(table), db_.storedOrder()));
-    while (q.next()) {
-        const QString v = text(q.value(0));
-        if (!v.isEmpty())
-            out << v;
-    }
-    return out;
-}
-
-QStringList CodeListService::employeesOf(const QString& department) {
-    QStringList out;
-    QSqlQuery q = db_.exec(
-        QStringLiteral("SELECT name FROM name WHERE department = ? ORDER BY %1").arg(db_.storedOrder()),
-        {department});
-    while (q.next())
-        out << text(q.value(0));
-    return out;
-}
-
 } // namespace kolva

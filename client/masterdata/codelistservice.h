@@ -84,11 +84,6 @@ public:
     // Error when that row is no longer stored.
     void save(const CodeListKind& kind, const CodeListRow& row, const std::optional<CodeListRow>& editing);
 
-    // The non-empty values of column in table, in stored order.
-    QStringList columnValues(const QString& table, const QString& column);
-    // Names of the employees of a department, in stored order.
-    QStringList employeesOf(const QString& department);
-
 private:
     bool duplicate(const CodeListKind& kind, const QString& column, const QString& value,
                    const std::optional<QString>& own);

@@ -1,6 +1,6 @@
 #pragma once
 // Shared pieces of the master-data CSV exchange: field cutting, header test and a batched insert.
-#include "importresult.h"
+#include "records.h"
 
 #include <QSet>
 #include <QSqlQuery>

@@ -5,7 +5,7 @@
 // Imports read the file itself (GBK), run in one transaction and skip rows whose key is already stored.
 // They throw ImportFormatError (first line lacks the header word), EncodingError (UTF-8 or not GBK),
 // FileError (unreadable) or DbError (rolled back); the error's text() is the window's message.
-#include "importresult.h"
+#include "records.h"
 
 #include <QString>
 

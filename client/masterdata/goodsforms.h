@@ -1,7 +1,7 @@
 #pragma once
 // Windows of goods categories and goods.
 #include "goodsservice.h"
-#include "goodswidgets.h"
+#include "recordwindows.h"
 
 #include <QDialog>
 #include <QHash>

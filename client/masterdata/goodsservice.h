@@ -1,7 +1,7 @@
 #pragma once
 // Goods categories and goods: checks, saving, numbering, search, CSV exchange and the goods list print.
 // No widgets: the windows and kolvactl call this.
-#include "importresult.h"
+#include "records.h"
 #include "report.h"
 
 #include <QList>
@@ -18,15 +18,11 @@ class Db;
 
 namespace kolva::masterdata {
 
-// One record as the windows show it: column name -> text.
-using Record = QMap<QString, QString>;
-
-// A refused check: the message to show and the column whose box the window empties ("" for none).
-struct Failure {
-    QString message;
-    QString clearColumn;
-    bool operator==(const Failure&) const = default;
-};
+using kolva::Failure;
+using kolva::ImportFormatError;
+using kolva::ImportProgress;
+using kolva::ImportResult;
+using kolva::Record;
 
 // The rights of this client's operator (first line of name.txt) on one rights word.
 struct Rights {

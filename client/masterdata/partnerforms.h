@@ -1,7 +1,7 @@
 #pragma once
 // Windows of suppliers and customers: one record window, one search window and one add dialog, each
 // driven by the kind's description.
-#include "goodswidgets.h"
+#include "recordwindows.h"
 #include "partnerservice.h"
 
 #include <QDialog>

@@ -2,7 +2,7 @@
 // Suppliers (gfdm) and customers (xfdm): one description per kind, one service for both.
 // No widgets: the windows and kolvactl call this.
 #include "goodsservice.h"
-#include "importresult.h"
+#include "records.h"
 
 #include <QList>
 #include <QString>

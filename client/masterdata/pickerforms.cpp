@@ -32,20 +32,6 @@ void emptyCodeFile() {
 
 } // namespace
 
-QStringList pickCodes(const QString& windowClass, QWidget* parent) {
-    std::unique_ptr<QDialog> d(createWindow(windowClass, parent));
-    if (!d) return {};
-    d->exec();
-    QStringList codes;
-    try {
-        for (const QString& line : handoff::readLines(QString::fromLatin1(handoff::kCode)))
-            if (!line.trimmed().isEmpty()) codes << line.trimmed();
-    } catch (const Error&) {
-        // no file: nothing chosen
-    }
-    return codes;
-}
-
 // ===== suppliers and customers
 
 PartnerPickForm::PartnerPickForm(const PartnerKind& kind, QWidget* parent) : QDialog(parent), kind_(kind) {

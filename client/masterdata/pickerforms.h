@@ -2,12 +2,13 @@
 // Pick dialogs. They answer through code.txt in the program directory, one code per line; an empty file
 // means nothing was chosen. A document window opens one and reads the answer like this:
 //
-//     const QStringList codes = kolva::masterdata::pickCodes(QStringLiteral("TwzdmselForm3"), this);
+//     const QStringList codes = kolva::pickCodes(QStringLiteral("TwzdmselForm3"), this);
 //     if (codes.isEmpty()) { ... "你没有选择图书" ...; return; }
 //
 // The goods dialog shows the stock of the warehouse named in ck.txt (write it when the document's
 // warehouse box changes; no warehouse: the book's first stock row).
-#include "goodswidgets.h"
+#include "commands.h"
+#include "recordwindows.h"
 #include "partnerservice.h"
 #include "pickerservice.h"
 
@@ -20,10 +21,6 @@ class QTableView;
 class QTableWidget;
 
 namespace kolva::masterdata {
-
-// Opens the pick dialog of that window class modally and returns the codes it handed back (non-empty
-// lines of code.txt); empty when it was cancelled or nothing was chosen.
-QStringList pickCodes(const QString& windowClass, QWidget* parent);
 
 class PartnerPickForm : public QDialog {
     Q_OBJECT

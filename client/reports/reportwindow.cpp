@@ -3,7 +3,6 @@
 #include "db.h"
 #include "errors.h"
 #include "messageservice.h"
-#include "pickerforms.h"
 #include "operatortexts.h"
 #include "preview.h"
 #include "printlabels.h"
@@ -341,7 +340,7 @@ void ReportWindow::showLines(int r) {
 }
 
 void ReportWindow::pickInto(const Filter& f, QWidget* box) {
-    const QStringList picked = masterdata::pickCodes(f.picker, this);
+    const QStringList picked = pickCodes(f.picker, this);
     if (picked.isEmpty()) // a cancelled pick changes nothing
         return;
     QString shown = picked.first();

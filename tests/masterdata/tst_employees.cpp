@@ -258,7 +258,7 @@ private slots:
         QCOMPARE(column("SELECT tel || '|' || remark FROM name WHERE code = 'A02'"),
                  QStringList{"021 1234|周末,值班"});
         QVERIFY(!QFile::exists(file("staff.txt")));
-        const masterdata::ImportResult r = masterdata::importCsv_employees(db(), file("staff.csv"));
+        const ImportResult r = masterdata::importCsv_employees(db(), file("staff.csv"));
         QCOMPARE(r.imported, 0);
         QCOMPARE(r.skipped, 3);
     }
@@ -285,7 +285,7 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(gbk::encodeLines({"姓名,工号,性别", line, "赵六,A09,男"}));
         f.close();
-        const masterdata::ImportResult r = masterdata::importCsv_employees(db(), file("in.csv"));
+        const ImportResult r = masterdata::importCsv_employees(db(), file("in.csv"));
         if (stored.isEmpty()) {
             // The line is skipped; the next one (same employee, well formed) is stored.
             QCOMPARE(r.imported, 1);

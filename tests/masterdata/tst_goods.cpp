@@ -5,7 +5,7 @@
 #include "goodsexchange.h"
 #include "goodsforms.h"
 #include "goodsservice.h"
-#include "goodswidgets.h"
+#include "recordwindows.h"
 #include "handoff.h"
 #include "messageservice.h"
 #include "renderer.h"

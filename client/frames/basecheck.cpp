@@ -1,5 +1,5 @@
 #include "basecheck.h"
-#include "basechecklists.h"
+#include "basiclists.h"
 #include "commands.h"
 #include "errors.h"
 #include "messages.h"

@@ -1,5 +1,7 @@
-#include "basechecklists.h"
+#include "basiclists.h"
 #include "db.h"
+
+#include <QSqlQuery>
 
 namespace kolva {
 
@@ -27,6 +29,28 @@ const std::vector<BasicList>& basicLists() {
 
 bool basicListEmpty(Db& db, const QString& table) {
     return !db.scalar(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(checkedIdentifier(table))).isValid();
+}
+
+QStringList columnValues(Db& db, const QString& table, const QString& column) {
+    QStringList out;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                              .arg(checkedIdentifier(column), checkedIdentifier(table), db.storedOrder()));
+    while (q.next()) {
+        const QString v = q.value(0).isNull() ? QString() : q.value(0).toString();
+        if (!v.isEmpty())
+            out << v;
+    }
+    return out;
+}
+
+QStringList employeesOf(Db& db, const QString& department) {
+    QStringList out;
+    QSqlQuery q = db.exec(
+        QStringLiteral("SELECT name FROM name WHERE department = ? ORDER BY %1").arg(db.storedOrder()),
+        {department});
+    while (q.next())
+        out << (q.value(0).isNull() ? QString() : q.value(0).toString());
+    return out;
 }
 
 } // namespace kolva

@@ -1,9 +1,8 @@
 #pragma once
+// Widget pieces shared by the record, list, search and pick windows of every subsystem.
 #include "operatortexts.h"
+#include "records.h"
 #include "windows.h"
-// Widget pieces shared by the goods, category, supplier, customer and pick windows.
-#include "goodsservice.h"
-#include "importresult.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -21,7 +20,9 @@ class QStandardItemModel;
 class QTableView;
 class QVBoxLayout;
 
-namespace kolva::masterdata {
+namespace kolva {
+
+class Db;
 
 QPushButton* addButton(QBoxLayout* row, QWidget* parent, const QString& name, const QString& text);
 QLabel* hintLabel(const QString& text, QWidget* parent);
@@ -185,4 +186,4 @@ private:
     QStringList columns_;
 };
 
-} // namespace kolva::masterdata
+} // namespace kolva

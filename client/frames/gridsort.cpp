@@ -6,7 +6,7 @@
 #include <QTableView>
 #include <QTableWidget>
 
-namespace kolva::masterdata {
+namespace kolva {
 
 namespace {
 
@@ -105,4 +105,4 @@ void fitColumns(QTableView* view, int maxWidth) {
     h->setStretchLastSection(last >= 0);
 }
 
-} // namespace kolva::masterdata
+} // namespace kolva

@@ -1,5 +1,5 @@
 #include "codelistboxes.h"
-#include "codelistservice.h"
+#include "basiclists.h"
 #include "errors.h"
 #include "grobals.h"
 #include "inputmethods.h"
@@ -38,7 +38,7 @@ void setList(QComboBox* box, const QStringList& items, const QString& text) {
 void select11(QComboBox* box, const QString& table, const QString& column) {
     QStringList values;
     try {
-        values = CodeListService(Tdm1::instance().db()).columnValues(table, column);
+        values = columnValues(Tdm1::instance().db(), table, column);
     } catch (const DbError& e) {
         qWarning("%s", qUtf8Printable(e.text()));
         messages().inform(kDbFault);
@@ -59,7 +59,7 @@ void get_department_name(QComboBox* department, QComboBox* employee) {
     }
     QStringList names;
     try {
-        names = CodeListService(Tdm1::instance().db()).employeesOf(chosen);
+        names = employeesOf(Tdm1::instance().db(), chosen);
     } catch (const DbError& e) {
         qWarning("%s", qUtf8Printable(e.text()));
         messages().inform(kDbFault);

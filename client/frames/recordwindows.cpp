@@ -1,4 +1,4 @@
-#include "goodswidgets.h"
+#include "recordwindows.h"
 #include "codelistboxes.h"
 #include "commands.h"
 #include "csv.h"
@@ -26,7 +26,7 @@
 
 #include <memory>
 
-namespace kolva::masterdata {
+namespace kolva {
 
 QPushButton* addButton(QBoxLayout* row, QWidget* parent, const QString& name, const QString& text) {
     auto* b = new QPushButton(text, parent);
@@ -435,4 +435,4 @@ QString SearchWindow::currentCode() const {
                                                        : QString();
 }
 
-} // namespace kolva::masterdata
+} // namespace kolva

@@ -1,5 +1,5 @@
 #pragma once
-// Sorting and column widths shared by every grid of the master-data windows: a click on a column title
+// Sorting and column widths shared by every grid of the list and report windows: a click on a column title
 // sorts by that column (numbers by value, text in pinyin order), a third click returns to the order the
 // window loaded; columns are as wide as their contents, within a limit.
 #include <QSortFilterProxyModel>
@@ -8,7 +8,7 @@
 class QTableView;
 class QTableWidget;
 
-namespace kolva::masterdata {
+namespace kolva {
 
 // Whether cell a sorts before cell b: numbers (or text that is a finite number) by value, other text in
 // pinyin order, empty cells first.
@@ -45,4 +45,4 @@ QModelIndex viewIndex(const QTableView* view, const QModelIndex& sourceIndex);
 // takes the room left. Call after the rows are loaded.
 void fitColumns(QTableView* view, int maxWidth = 320);
 
-} // namespace kolva::masterdata
+} // namespace kolva

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -18,5 +19,10 @@ const std::vector<BasicList>& basicLists();
 
 // True when the table holds no row. Throws DbError.
 bool basicListEmpty(Db& db, const QString& table);
+
+// The non-empty values of column in table, in stored order (the lists of the choice boxes). Throws DbError.
+QStringList columnValues(Db& db, const QString& table, const QString& column);
+// Names of the employees of a department, in stored order. Throws DbError.
+QStringList employeesOf(Db& db, const QString& department);
 
 } // namespace kolva
