@@ -9,6 +9,7 @@
 #include "docprint.h"
 #include "documentscript.h"
 #include "inkind.h"
+#include "maintenancecommands.h"
 #include "reportdesc.h"
 #include "saleskinds.h"
 #include "sample.h"
@@ -60,6 +61,7 @@ int usage() {
                        "                     customers employees\n"
                        "  export KIND FILE   export a list as a CSV file (GBK)\n"
                        "  fill-short-codes   fill empty short codes of books, suppliers and customers from their names"));
+    std::fprintf(stderr, "%s\n", qUtf8Printable(maintenance::usageText()));
     return 2;
 }
 
@@ -411,8 +413,10 @@ int main(int argc, char** argv) {
         {QStringLiteral("import"), cmdImport},
         {QStringLiteral("export"), cmdExport},
         {QStringLiteral("fill-short-codes"), cmdFillShortCodes}};
-    const auto it = commands.find(command);
-    if (it == commands.end())
+    auto all = maintenance::commands();
+    all.insert(commands.begin(), commands.end());
+    const auto it = all.find(command);
+    if (it == all.end())
         return usage();
     // 0 done; 1 refused by a check; 2 wrong usage; 3 database or file failure (nothing stored).
     try {

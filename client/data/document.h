@@ -201,6 +201,9 @@ struct DocumentKind {
     // covered by its balance ("代码…数量超出库存,不能存盘"), tested on locked balance rows.
     QList<Movement> movements;
     bool checkStock = false;
+    // Tables that hold rows under a stored document's number in their column code beside its header and
+    // lines (the receipt taken with a sale, the refund of a return): removed with the document.
+    QStringList sidePostings;
 
     // Lifecycle.
     bool replaceOnSave = false;    // saving a stored number replaces that document (orders)

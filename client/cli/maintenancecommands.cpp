@@ -1,0 +1,221 @@
+// kolvactl's maintenance commands: the services of the maintenance windows without the windows.
+#include "maintenancecommands.h"
+#include "backup.h"
+#include "connection.h"
+#include "deletion.h"
+#include "documentscript.h"
+#include "errors.h"
+#include "handoff.h"
+#include "pricehistory.h"
+#include "stockcheck.h"
+#include "upgrade.h"
+
+#include <QDate>
+#include <QMap>
+
+#include <cstdio>
+
+#include <unistd.h>
+
+namespace kolva::maintenance {
+
+namespace {
+
+void out(const QString& s) { std::fprintf(stdout, "%s\n", s.toUtf8().constData()); }
+void err(const QString& s) { std::fprintf(stderr, "kolvactl: %s\n", s.toUtf8().constData()); }
+
+int usage(const QString& text) {
+    err(QStringLiteral("usage: kolvactl ") + text);
+    return 2;
+}
+
+// Positional arguments, "--key value" options and "--flag" flags; false for anything unknown.
+struct Args {
+    QStringList positional;
+    QMap<QString, QString> options;
+    QStringList flags;
+};
+bool parse(const QStringList& args, const QStringList& valued, const QStringList& flags, Args& a) {
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& s = args[i];
+        if (!s.startsWith(QLatin1String("--"))) {
+            a.positional << s;
+        } else if (flags.contains(s.mid(2))) {
+            a.flags << s.mid(2);
+        } else if (valued.contains(s.mid(2)) && i + 1 < args.size()) {
+            a.options.insert(s.mid(2), args[++i]);
+        } else {
+            err(QStringLiteral("bad option: ") + s);
+            return false;
+        }
+    }
+    return true;
+}
+
+std::function<void(int, int)> terminalProgress() {
+    const bool terminal = isatty(STDERR_FILENO);
+    return [terminal](int done, int steps) {
+        if (terminal)
+            std::fprintf(stderr, "\r%d/%d%s", done, steps, done == steps ? "\n" : "");
+    };
+}
+
+int backupCommand(const QStringList& args) {
+    if (args.size() != 1)
+        return usage(QStringLiteral("backup FILE"));
+    auto db = openDatabase(false);
+    backupTo(*db, args[0]);
+    out(QStringLiteral("数据备份完成: ") + args[0]);
+    return 0;
+}
+
+int restoreCommand(const QStringList& args) {
+    Args a;
+    if (!parse(args, {}, {QStringLiteral("cut-off")}, a) || a.positional.size() != 1)
+        return usage(QStringLiteral("restore FILE [--cut-off]   (--cut-off: end other PostgreSQL sessions first)"));
+    auto db = openDatabase(false);
+    RestoreOptions o;
+    o.cutOffOthers = a.flags.contains(QStringLiteral("cut-off"));
+    const QString kept = restoreFrom(db, a.positional[0], o);
+    upgrade::run(*db);
+    out(QStringLiteral("数据库已还原成功"));
+    out(QStringLiteral("原来的数据库备份在: ") + kept);
+    return 0;
+}
+
+int rebuildCommand(const QStringList& args) {
+    Args a;
+    if (!parse(args, {QStringLiteral("csv")}, {}, a) || !a.positional.isEmpty())
+        return usage(QStringLiteral("rebuild-stock [--csv FILE]"));
+    auto db = openDatabase(false);
+    const RebuildReport r = rebuildStock(*db, terminalProgress());
+    if (r.refused) {
+        err(kOpeningBalances);
+        return 1;
+    }
+    for (const QString& s : r.unknownStores)
+        err(QStringLiteral("仓库资料中没有的仓库: ") + s);
+    for (const QString& g : r.unknownGoods)
+        err(QStringLiteral("图书资料中没有的图书: ") + g);
+    out(QStringLiteral("统计完成: %1 rows").arg(r.rows));
+    if (a.options.contains(QStringLiteral("csv"))) {
+        exportBalances(*db, a.options.value(QStringLiteral("csv")));
+        out(QStringLiteral("数据导出完毕"));
+    }
+    return 0;
+}
+
+int deleteCommand(const QStringList& args) {
+    Args a;
+    if (!parse(args, {QStringLiteral("reason"), QStringLiteral("operator")}, {}, a) || a.positional.size() != 2)
+        return usage(QStringLiteral("delete-document KIND NUMBER --reason TEXT [--operator OP]"));
+    const DocumentKind* kind = documentKind(a.positional[0]);
+    const QString caption = captionOfKind(a.positional[0]);
+    if (!kind || caption.isEmpty()) {
+        err(QStringLiteral("unknown document kind: ") + a.positional[0]);
+        return 2;
+    }
+    Deletion d;
+    d.caption = caption;
+    d.number = a.positional[1];
+    d.reason = a.options.value(QStringLiteral("reason"));
+    d.operatorName = a.options.value(QStringLiteral("operator"));
+    if (d.operatorName.isEmpty() && handoff::exists(QString::fromLatin1(handoff::kName)))
+        d.operatorName = handoff::readFirstLine(QString::fromLatin1(handoff::kName)).trimmed();
+    auto db = openDatabase(false);
+    if (const QString refused = deletionRefusal(*db, d); !refused.isEmpty()) {
+        err(refused);
+        return 1;
+    }
+    const QString result = deleteDocument(*db, *kind, d);
+    if (result != kDeleted) {
+        err(result);
+        return 1;
+    }
+    out(result);
+    return 0;
+}
+
+int clearCommand(const QStringList& args) {
+    Args a;
+    if (!parse(args, {}, {QStringLiteral("keep-master"), QStringLiteral("all"), QStringLiteral("yes")}, a) ||
+        !a.positional.isEmpty() || a.flags.contains(QStringLiteral("keep-master")) == a.flags.contains(QStringLiteral("all")) ||
+        !a.flags.contains(QStringLiteral("yes")))
+        return usage(QStringLiteral("clear --keep-master|--all --yes   (a backup is written first)"));
+    auto db = openDatabase(false);
+    const QString kept = clearDatabase(*db, a.flags.contains(QStringLiteral("keep-master")));
+    out(QStringLiteral("已经清空数据库"));
+    out(QStringLiteral("清空前的数据库备份在: ") + kept);
+    return 0;
+}
+
+int checkAmountsCommand(const QStringList& args) {
+    if (!args.isEmpty())
+        return usage(QStringLiteral("check-amounts"));
+    auto db = openDatabase(false);
+    checkAmounts(*db, terminalProgress());
+    out(QStringLiteral("数据校验完毕"));
+    return 0;
+}
+
+int priceHistoryCommand(const QStringList& args) {
+    Args a;
+    const QStringList valued{"from", "to", "side", "supplier", "customer", "department", "person"};
+    if (!parse(args, valued, {}, a) || a.positional.size() != 1)
+        return usage(QStringLiteral("price-history BOOK [--from YYYY-MM-DD --to YYYY-MM-DD] [--side purchase|sales]\n"
+                                    "         [--supplier NAME | --customer NAME] [--department D] [--person P]"));
+    PriceQuery q;
+    q.goods = a.positional[0];
+    const QString side = a.options.value(QStringLiteral("side"), QStringLiteral("purchase"));
+    if (side != QLatin1String("purchase") && side != QLatin1String("sales"))
+        return usage(QStringLiteral("price-history: --side purchase or --side sales"));
+    q.side = side == QLatin1String("sales") ? PriceSide::Sales : PriceSide::Purchase;
+    q.from = a.options.contains(QStringLiteral("from")) ? QDate::fromString(a.options.value(QStringLiteral("from")), Qt::ISODate)
+                                                        : QDate(1900, 1, 1);
+    q.to = a.options.contains(QStringLiteral("to")) ? QDate::fromString(a.options.value(QStringLiteral("to")), Qt::ISODate)
+                                                    : QDate(9999, 12, 31);
+    if (!q.from.isValid() || !q.to.isValid())
+        return usage(QStringLiteral("price-history: dates as YYYY-MM-DD"));
+    q.party = a.options.value(q.side == PriceSide::Sales ? QStringLiteral("customer") : QStringLiteral("supplier"));
+    q.department = a.options.value(QStringLiteral("department"));
+    q.person = a.options.value(QStringLiteral("person"));
+    auto db = openDatabase(false);
+    const PriceHistory h = priceHistory(*db, q);
+    if (h.rows.isEmpty()) {
+        err(kNoRows);
+        return 0;
+    }
+    out(QStringList{"日期", "图书名称", "规格", "计量单位", "定价", "单价", q.side == PriceSide::Sales ? "客户" : "供货单位", "部门",
+                    "经手人", "单号"}
+            .join(QLatin1Char('\t')));
+    for (const PriceRow& r : h.rows)
+        out(QStringList{r.date.toString(Qt::ISODate), r.name, r.type, r.unit, QString::number(r.listPrice, 'g', 15),
+                        QString::number(r.unitPrice, 'g', 15), r.party, r.department, r.person, r.number}
+                .join(QLatin1Char('\t')));
+    out(QStringLiteral("最高价\t%1\n最低价\t%2\n平均价\t%3").arg(h.highest, h.lowest, h.average));
+    return 0;
+}
+
+} // namespace
+
+std::map<QString, std::function<int(const QStringList&)>> commands() {
+    return {{QStringLiteral("backup"), backupCommand},
+            {QStringLiteral("restore"), restoreCommand},
+            {QStringLiteral("rebuild-stock"), rebuildCommand},
+            {QStringLiteral("delete-document"), deleteCommand},
+            {QStringLiteral("clear"), clearCommand},
+            {QStringLiteral("check-amounts"), checkAmountsCommand},
+            {QStringLiteral("price-history"), priceHistoryCommand}};
+}
+
+QString usageText() {
+    return QStringLiteral("  backup FILE        write a checked backup of the database to FILE\n"
+                          "  restore FILE [--cut-off]   restore the database from a backup (the old one is kept)\n"
+                          "  rebuild-stock [--csv FILE] rebuild the stock balances from every document's lines\n"
+                          "  delete-document KIND NUMBER --reason TEXT [--operator OP]   delete one document\n"
+                          "  clear --keep-master|--all --yes   empty the database after a backup\n"
+                          "  check-amounts      recompute stored totals from their lines\n"
+                          "  price-history BOOK [--from D --to D --side purchase|sales ...]   prices of one book");
+}
+
+} // namespace kolva::maintenance
