@@ -7,6 +7,7 @@
 #include "logon.h"
 #include "menu_shu.h"
 #include "messages.h"
+#include "settings.h"
 #include "tdm1.h"
 #include "upgrade.h"
 #include "windows.h"
@@ -65,6 +66,15 @@ Tsecu_shuForm::Tsecu_shuForm(QWidget* parent) : QDialog(parent, Qt::Window) {
     note->setObjectName(QStringLiteral("Label4"));
     note->setStyleSheet(QStringLiteral("color: #8a4b08;"));
     root->addWidget(note);
+
+    // A database password that other users of this computer can read is told here as well as on stderr.
+    auto* status = new QLabel(Settings::exposureWarning(), this);
+    status->setObjectName(QStringLiteral("statusLabel"));
+    status->setWordWrap(true);
+    status->setMaximumWidth(420);
+    status->setStyleSheet(QStringLiteral("color: #b00020;"));
+    status->setVisible(!status->text().isEmpty());
+    root->addWidget(status);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

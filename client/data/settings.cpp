@@ -6,6 +6,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cstdio>
+#include <sys/stat.h>
+
 namespace kolva {
 
 namespace {
@@ -43,7 +46,33 @@ Settings Settings::load() {
             continue;
         s.values_.insert(line.left(eq).trimmed(), line.mid(eq + 1).trimmed());
     }
+    static bool warned = false;
+    if (!warned && !s.values_.value(QStringLiteral("password")).isEmpty()) {
+        warned = true;
+        const QString warning = exposureWarning();
+        if (!warning.isEmpty())
+            std::fprintf(stderr, "%s\n", warning.toLocal8Bit().constData());
+    }
     return s;
+}
+
+QString Settings::exposureWarning() {
+    const QString file = path();
+    struct stat st {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0 || (st.st_mode & (S_IRGRP | S_IROTH)) == 0)
+        return {};
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    bool password = false;
+    while (!f.atEnd() && !password) {
+        const QByteArray line = f.readLine().trimmed();
+        const qsizetype eq = line.indexOf('=');
+        password = eq > 0 && line.left(eq).trimmed() == "password" && !line.mid(eq + 1).trimmed().isEmpty();
+    }
+    if (!password)
+        return {};
+    return QStringLiteral("警告: 设置文件 %1 存有数据库密码,却可被其他用户读取; 请执行 chmod 600 %1").arg(file);
 }
 
 QString Settings::value(const QString& key, const QString& fallback) const {
@@ -58,9 +87,12 @@ void Settings::setValue(const QString& key, const QString& value) { values_.inse
 void Settings::save() const {
     const QString file = path();
     const QString dir = QFileInfo(file).absolutePath();
-    if (!QDir().mkpath(dir))
-        throw FileError(QStringLiteral("无法建立目录 %1").arg(dir));
-    QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (!QFileInfo(dir).isDir()) {
+        // The program's own folder is private; a folder that exists (a shared one too) is left as it is.
+        if (!QDir().mkpath(dir))
+            throw FileError(QStringLiteral("无法建立目录 %1").arg(dir));
+        QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
 
     QByteArray text = "[kolva]\n";
     for (auto it = values_.cbegin(); it != values_.cend(); ++it)

@@ -10,7 +10,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QFocusEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -179,6 +181,23 @@ private slots:
         QVERIFY(!w.findChild<QComboBox*>("nameBox")->isEnabled());
         QVERIFY(!w.findChild<QLineEdit*>("SecuEdit")->isEnabled());
         QVERIFY(!dm->connected());
+    }
+
+    // A settings file holding the database password that others may read is told in the window.
+    void exposedPasswordIsShown() {
+        QFile conf(qEnvironmentVariable("KOLVA_CONFIG"));
+        QVERIFY(conf.open(QIODevice::WriteOnly));
+        conf.write("[kolva]\npassword=x\n");
+        conf.close();
+        for (const auto perms : {QFile::ReadOwner | QFile::WriteOwner, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther}) {
+            QVERIFY(conf.setPermissions(perms));
+            Tsecu_shuForm w;
+            auto* status = w.findChild<QLabel*>("statusLabel");
+            QVERIFY(status);
+            QCOMPARE(status->isVisibleTo(&w), bool(perms & QFile::ReadOther));
+            QCOMPARE(status->text().contains("chmod 600"), bool(perms & QFile::ReadOther));
+        }
+        QVERIFY(conf.remove());
     }
 };
 

@@ -232,6 +232,42 @@ private slots:
         QCOMPARE(r.value("user"), QString("shop"));
     }
 
+    // The settings file's folder: one the program makes is private, one that exists keeps its mode (a
+    // shared folder must not become private). A password others may read is warned about.
+    void settingsFolderAndExposure() {
+        const QString shared = dir.filePath("shared");
+        QVERIFY(QDir().mkpath(shared));
+        QVERIFY(::chmod(QFile::encodeName(shared).constData(), 01777) == 0);
+        qputenv("KOLVA_CONFIG", (shared + "/kolva.conf").toUtf8());
+        Settings s;
+        s.setValue("password", "s3cret");
+        s.save();
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(shared).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, 01777u);
+        QCOMPARE(Settings::exposureWarning(), QString());
+
+        const QString own = dir.filePath("made/kolva");
+        qputenv("KOLVA_CONFIG", (own + "/kolva.conf").toUtf8());
+        s.save();
+        QCOMPARE(::stat(QFile::encodeName(own).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, 0700u);
+
+        const QByteArray file = QFile::encodeName(own + "/kolva.conf");
+        QVERIFY(::chmod(file.constData(), 0644) == 0);
+        QVERIFY(Settings::exposureWarning().contains("chmod 600 " + own + "/kolva.conf"));
+        QVERIFY(!Settings::exposureWarning().contains("s3cret"));
+        QVERIFY(::chmod(file.constData(), 0640) == 0);
+        QVERIFY(!Settings::exposureWarning().isEmpty());
+        s.setValue("password", "");
+        s.save(); // saving makes it 0600 again; and without a password there is nothing to warn about
+        QCOMPARE(Settings::exposureWarning(), QString());
+        QVERIFY(::chmod(file.constData(), 0644) == 0);
+        QCOMPARE(Settings::exposureWarning(), QString());
+        for (const QString& d : {shared, dir.filePath("made")})
+            QDir(d).removeRecursively();
+    }
+
     void connectionParameters_data() {
         QTest::addColumn<QString>("driver");
         QTest::addColumn<QString>("server");
