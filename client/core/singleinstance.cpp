@@ -13,13 +13,18 @@ QString SingleInstance::defaultName() {
 }
 
 SingleInstance::SingleInstance(const QString& name) {
-    // A socket bound in the abstract namespace: machine-wide, no file, freed by the kernel at exit.
+    // A socket bound in the abstract namespace: no file, freed by the kernel at exit. Its name holds the
+    // user and the display, so that one client runs per user session: other users of the machine, and
+    // the same user on another display, start their own.
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return;
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
-    const QByteArray key = "kolva:" + name.toUtf8();
+    QByteArray display = qgetenv("WAYLAND_DISPLAY");
+    if (display.isEmpty())
+        display = qgetenv("DISPLAY");
+    const QByteArray key = "kolva:" + QByteArray::number(::getuid()) + ':' + display + ':' + name.toUtf8();
     const size_t len = std::min(key.size(), qsizetype(sizeof(addr.sun_path) - 1));
     std::memcpy(addr.sun_path + 1, key.constData(), len);
     if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), socklen_t(offsetof(sockaddr_un, sun_path) + 1 + len)) == 0)

@@ -3,8 +3,9 @@
 
 namespace kolva {
 
-// One client per machine: a name held as long as the process lives. The kernel releases it when the
-// process ends, however it ends, so a crashed client never blocks the next start. Touches no file.
+// One client per user session (the user and the display): a name held as long as the process lives. The
+// kernel releases it when the process ends, however it ends, so a crashed client never blocks the next
+// start. Touches no file.
 class SingleInstance {
 public:
     // The guard's name: "Program Run Once Test", or $KOLVA_INSTANCE_NAME when set (tests).
@@ -15,7 +16,7 @@ public:
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
 
-    // False when another process on this machine holds the name.
+    // False when another process of this user on this display holds the name.
     bool acquired() const { return fd_ >= 0; }
 
 private:

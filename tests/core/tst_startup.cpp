@@ -7,8 +7,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <cstring>
 #include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace kolva;
 
@@ -77,6 +81,52 @@ private slots:
         holder.kill();
         holder.waitForFinished();
         QVERIFY(SingleInstance(kGuardName).acquired());
+    }
+
+    // The guard is per user session: a client on another display, or of another user, blocks nobody.
+    void oneClientPerUserSession() {
+        const QByteArray display = qgetenv("DISPLAY");
+        qputenv("DISPLAY", ":71");
+        QProcess holder;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("WAYLAND_DISPLAY");
+        holder.setProcessEnvironment(env);
+        holder.start(QCoreApplication::applicationFilePath(), {"--hold", kGuardName + "-session"});
+        QVERIFY(holder.waitForReadyRead(10000));
+        QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
+        QVERIFY(!SingleInstance(kGuardName + "-session").acquired());
+        qputenv("DISPLAY", ":72");
+        QVERIFY(SingleInstance(kGuardName + "-session").acquired());
+        holder.kill();
+        holder.waitForFinished();
+
+        if (::getuid() == 0) {
+            // A process of another user holds the name on this display; this user still starts.
+            int ready[2];
+            QVERIFY(::pipe(ready) == 0);
+            const pid_t child = ::fork();
+            if (child == 0) {
+                if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                    ::_exit(1);
+                SingleInstance guard(kGuardName + "-session");
+                const char held = guard.acquired() ? 'h' : 'b';
+                (void)!::write(ready[1], &held, 1);
+                ::pause();
+                ::_exit(0);
+            }
+            char held = 0;
+            QCOMPARE(::read(ready[0], &held, 1), ssize_t(1));
+            QCOMPARE(held, 'h');
+            QVERIFY(SingleInstance(kGuardName + "-session").acquired());
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+            ::close(ready[0]);
+            ::close(ready[1]);
+        }
+        if (display.isNull())
+            qunsetenv("DISPLAY");
+        else
+            qputenv("DISPLAY", display);
     }
 
     void firstStartCreatesTheAddressAndTheDatabase() {
