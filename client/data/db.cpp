@@ -29,7 +29,12 @@ QString errorText(const QSqlError& e) {
 DbError statementError(const QSqlError& e, const QString& sql) {
     const bool duplicate = e.nativeErrorCode() == QLatin1String("23505") || // PostgreSQL unique_violation
                            e.databaseText().contains(QLatin1String("UNIQUE constraint failed"));
-    return DbError(errorText(e), sql, duplicate);
+    const QString code = e.nativeErrorCode();
+    // PostgreSQL deadlock_detected and serialization_failure; SQLite's busy and locked.
+    const bool transient = code == QLatin1String("40P01") || code == QLatin1String("40001") ||
+                           e.databaseText().contains(QLatin1String("database is locked")) ||
+                           e.databaseText().contains(QLatin1String("database table is locked"));
+    return DbError(errorText(e), sql, duplicate, transient);
 }
 } // namespace
 

@@ -10,6 +10,10 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QRandomGenerator>
+#include <QThread>
+
+#include <algorithm>
 
 namespace kolva {
 
@@ -31,9 +35,12 @@ QString text(const QVariant& v) {
 QHash<QString, QSqlRecord> goodsRows(Db& db, const QStringList& codes) {
     QHash<QString, QSqlRecord> out;
     QStringList unique;
+    QSet<QString> seen;
     for (const QString& c : codes)
-        if (!c.isEmpty() && !unique.contains(c))
+        if (!c.isEmpty() && !seen.contains(c)) {
+            seen.insert(c);
             unique << c;
+        }
     for (qsizetype i = 0; i < unique.size(); i += 500) {
         const QStringList part = unique.mid(i, 500);
         QVariantList params;
@@ -63,6 +70,32 @@ void applyGoods(DocLine& line, const QSqlRecord& g, const PriceRule* rule, const
 }
 
 QString marks(qsizetype n) { return QStringList(n, QStringLiteral("?")).join(QLatin1Char(',')); }
+
+// The stock effect of a document's stored lines, one delta per goods item and warehouse: movements of
+// one goods item in one warehouse are summed first, so a transfer within one warehouse changes nothing,
+// not even an empty balance row.
+QList<TgrobalsForm::StockDelta> stockDeltas(const DocumentKind& kind, double sign, const QVariantMap& header,
+                                            const QList<DocLine>& lines) {
+    QList<QPair<QString, QString>> order;
+    QHash<QPair<QString, QString>, long double> sum;
+    for (const Movement& m : kind.movements) {
+        const QString store = header.value(m.storeColumn).toString();
+        for (const DocLine& l : lines) {
+            const QPair<QString, QString> key{l.goods(), store};
+            if (!sum.contains(key))
+                order << key;
+            sum[key] += static_cast<long double>(m.factor) * sign * l.num();
+        }
+    }
+    QList<TgrobalsForm::StockDelta> deltas;
+    for (const auto& key : order)
+        if (sum.value(key) != 0)
+            deltas.append({key.first, key.second, double(sum.value(key))});
+    return deltas;
+}
+
+// How often a save is tried when the server gives it up because of other clients.
+constexpr int kSaveAttempts = 5;
 
 } // namespace
 
@@ -261,7 +294,7 @@ QString DocumentStore::shortage(const QVariantMap& header, const QList<DocLine>&
     const double sign = mode() ? mode()->factor : 1.0;
     for (const Movement& m : kind_.movements)
         if (m.factor * sign < 0)
-            if (const QString refusal = uncovered(lines, header.value(m.storeColumn).toString(), false); !refusal.isEmpty())
+            if (const QString refusal = uncovered(lines, header.value(m.storeColumn).toString()); !refusal.isEmpty())
                 return refusal;
     return {};
 }
@@ -269,9 +302,12 @@ QString DocumentStore::shortage(const QVariantMap& header, const QList<DocLine>&
 QStringList DocumentStore::unknownGoods(const QStringList& codes) {
     const auto known = goodsRows(db_, codes);
     QStringList out;
+    QSet<QString> listed;
     for (const QString& c : codes)
-        if (!known.contains(c) && !out.contains(c))
+        if (!known.contains(c) && !listed.contains(c)) {
+            listed.insert(c);
             out << c;
+        }
     return out;
 }
 
@@ -372,7 +408,7 @@ QStringList DocumentStore::check(const QVariantMap& header, const QList<DocLine>
     return out;
 }
 
-QString DocumentStore::uncovered(const QList<DocLine>& lines, const QString& store, bool lock) {
+QString DocumentStore::uncovered(const QList<DocLine>& lines, const QString& store) {
     QStringList goods;
     QHash<QString, long double> wanted;
     for (const DocLine& l : lines) {
@@ -382,17 +418,16 @@ QString DocumentStore::uncovered(const QList<DocLine>& lines, const QString& sto
             goods << l.goods();
         wanted[l.goods()] += l.num();
     }
-    // The balance rows are locked until the save ends: another client selling the same copies waits,
-    // then sees what this sale left.
+    // In a save the balance rows are locked already (lockBalances): another client selling the same
+    // copies waits, then sees what this sale left.
     QHash<QString, QPair<long double, int>> balance;
     for (qsizetype i = 0; i < goods.size(); i += 500) {
         const QStringList part = goods.mid(i, 500);
         QVariantList params{store};
         for (const QString& g : part)
             params << g;
-        const auto rows = db_.rows(QStringLiteral("SELECT code1, num FROM kc_name_all WHERE store = ? AND code1 IN (%1) "
-                                                  "ORDER BY code1%2")
-                                       .arg(marks(part.size()), lock && db_.isPostgres() ? QStringLiteral(" FOR UPDATE") : QString()),
+        const auto rows = db_.rows(QStringLiteral("SELECT code1, num FROM kc_name_all WHERE store = ? AND code1 IN (%1)")
+                                       .arg(marks(part.size())),
                                    params);
         for (const QVariantList& row : rows) {
             auto& b = balance[row.value(0).toString()];
@@ -409,30 +444,6 @@ QString DocumentStore::uncovered(const QList<DocLine>& lines, const QString& sto
     return {};
 }
 
-void DocumentStore::post(const QVariantMap& header, const QList<DocLine>& lines) {
-    // Movements of one goods item in one warehouse are summed first: a transfer within one warehouse
-    // changes nothing, not even an empty balance row.
-    const double sign = mode() ? mode()->factor : 1.0;
-    QList<QPair<QString, QString>> order;
-    QHash<QPair<QString, QString>, long double> sum;
-    for (const Movement& m : kind_.movements) {
-        const QString store = header.value(m.storeColumn).toString();
-        for (const DocLine& l : lines) {
-            if (l.goods().isEmpty() || l.num() == 0)
-                continue;
-            const QPair<QString, QString> key{l.goods(), store};
-            if (!sum.contains(key))
-                order << key;
-            sum[key] += static_cast<long double>(m.factor) * sign * l.num();
-        }
-    }
-    QList<TgrobalsForm::StockDelta> deltas;
-    for (const auto& key : order)
-        if (sum.value(key) != 0)
-            deltas.append({key.first, key.second, double(sum.value(key))});
-    TgrobalsForm(db_).applyDeltas(deltas);
-}
-
 QStringList DocumentStore::save(QVariantMap header, QList<DocLine> lines) {
     if (const QStringList refused = check(header, lines); !refused.isEmpty())
         return refused;
@@ -444,12 +455,28 @@ QStringList DocumentStore::save(QVariantMap header, QList<DocLine> lines) {
         header[kind_.headerListTotal] = t.list;
     if (!type1().isEmpty())
         header[QStringLiteral("type1")] = type1();
-    const QString number = header.value(QStringLiteral("code")).toString();
     QList<DocLine> stored;
     for (const DocLine& l : lines)
         if (!l.goods().isEmpty() && l.num() != 0)
             stored << l;
+    // Inside a caller's transaction a failure belongs to the caller: the whole transaction is gone.
+    const bool retry = !db_.inTransaction();
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return saveOnce(header, stored);
+        } catch (const DbError& e) {
+            if (!retry || !e.transient() || attempt >= kSaveAttempts)
+                throw;
+            // The other client goes on once this one has let go; a short, growing, uneven pause keeps
+            // two clients from meeting again at the same moment.
+            QThread::msleep(QRandomGenerator::global()->bounded(5, 20) * attempt);
+        }
+    }
+}
 
+QStringList DocumentStore::saveOnce(const QVariantMap& header, const QList<DocLine>& stored) {
+    const QString number = header.value(QStringLiteral("code")).toString();
+    const double sign = mode() ? mode()->factor : 1.0;
     try {
         Db::Transaction tx(db_);
         if (kind_.replaceOnSave) {
@@ -461,9 +488,14 @@ QStringList DocumentStore::save(QVariantMap header, QList<DocLine> lines) {
         } else if (exists(number)) {
             return {text(kind_.duplicateMessage)};
         }
+        // Every balance row the save changes is locked first, in the one order all clients use; the
+        // stock test then reads balances no other client can change before this save ends.
+        TgrobalsForm ledger(db_);
+        const QList<TgrobalsForm::StockDelta> deltas = stockDeltas(kind_, sign, header, stored);
+        ledger.lockBalances(deltas);
         if (kind_.checkStock)
             for (const Movement& m : kind_.movements)
-                if (m.factor * (mode() ? mode()->factor : 1.0) < 0)
+                if (m.factor * sign < 0)
                     if (const QString refusal = uncovered(stored, header.value(m.storeColumn).toString()); !refusal.isEmpty())
                         return {refusal};
         QVariantList hv;
@@ -472,23 +504,8 @@ QStringList DocumentStore::save(QVariantMap header, QList<DocLine> lines) {
         db_.write(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                       .arg(kind_.headerTable, kind_.headerColumns.join(QStringLiteral(", ")), marks(kind_.headerColumns.size())),
                   hv);
-        const QString insertLine = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                       .arg(kind_.lineTable, kind_.lineColumns.join(QStringLiteral(", ")),
-                                            marks(kind_.lineColumns.size()));
-        for (const DocLine& l : stored) {
-            QVariantList lv;
-            for (const QString& c : kind_.lineColumns) {
-                static const QStringList fromHeader{"code", "date1", "store", "type1", "in_store", "out_store"};
-                if (fromHeader.contains(c))
-                    lv << header.value(c);
-                else if (c == kind_.discountColumn && kind_.zeroDiscountStoredAs100 && num(l.values.value(c)) == 0)
-                    lv << 100.0;
-                else
-                    lv << l.values.value(c);
-            }
-            db_.write(insertLine, lv);
-        }
-        post(header, stored);
+        insertLines(header, stored);
+        ledger.applyDeltas(deltas);
         tx.commit();
     } catch (const DbError& e) {
         if (e.duplicateKey() && !kind_.replaceOnSave)
@@ -496,6 +513,32 @@ QStringList DocumentStore::save(QVariantMap header, QList<DocLine> lines) {
         throw;
     }
     return {};
+}
+
+void DocumentStore::insertLines(const QVariantMap& header, const QList<DocLine>& stored) {
+    // Many lines to one statement: a document of 50 lines is one round trip, not 50.
+    static const QStringList fromHeader{"code", "date1", "store", "type1", "in_store", "out_store"};
+    const qsizetype perRow = kind_.lineColumns.size();
+    const qsizetype chunk = std::max<qsizetype>(1, 2000 / perRow);
+    const QString row = QStringLiteral("(%1)").arg(marks(perRow));
+    for (qsizetype i = 0; i < stored.size(); i += chunk) {
+        const QList<DocLine> part = stored.mid(i, chunk);
+        QVariantList lv;
+        lv.reserve(part.size() * perRow);
+        for (const DocLine& l : part)
+            for (const QString& c : kind_.lineColumns) {
+                if (fromHeader.contains(c))
+                    lv << header.value(c);
+                else if (c == kind_.discountColumn && kind_.zeroDiscountStoredAs100 && num(l.values.value(c)) == 0)
+                    lv << 100.0;
+                else
+                    lv << l.values.value(c);
+            }
+        db_.write(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                      .arg(kind_.lineTable, kind_.lineColumns.join(QStringLiteral(", ")),
+                           QStringList(part.size(), row).join(QStringLiteral(", "))),
+                  lv);
+    }
 }
 
 void DocumentStore::exportCsv(const QString& path, const QList<DocLine>& lines) const {

@@ -343,8 +343,9 @@ public:
     // Runs the checks, then saves in one transaction: header, the lines with goods and a quantity other
     // than 0, the stock test on locked balances and the movements. Returns the messages of failed checks
     // (nothing stored), or an empty list. A number already stored is refused (another client saving the
-    // same number at the same moment included), unless the kind replaces on save. Throws DbError when
-    // the database fails (nothing stored).
+    // same number at the same moment included), unless the kind replaces on save. A save the server
+    // gives up because of other clients (deadlock, serialization) is run again a few times. Throws
+    // DbError when the database fails (nothing stored).
     QStringList save(QVariantMap header, QList<DocLine> lines);
 
     // Lines as CSV (GBK). Export throws FileError/EncodingError. Import returns the lines read, skipping
@@ -363,8 +364,11 @@ public:
 
 private:
     // The first line whose quantity leaving store is not covered, as the refusal text ("" = covered).
-    QString uncovered(const QList<DocLine>& lines, const QString& store, bool lock = true);
-    void post(const QVariantMap& header, const QList<DocLine>& lines);
+    QString uncovered(const QList<DocLine>& lines, const QString& store);
+    // One attempt of save(), in one transaction.
+    QStringList saveOnce(const QVariantMap& header, const QList<DocLine>& lines);
+    // The stored lines of a document, many to a statement.
+    void insertLines(const QVariantMap& header, const QList<DocLine>& lines);
     QString typeFilter(const QString& alias = {}) const;
 
     Db& db_;

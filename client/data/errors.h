@@ -17,15 +17,19 @@ private:
 // A statement or connection failed. Never carries credentials.
 class DbError : public Error {
 public:
-    DbError(const QString& text, const QString& sql = {}, bool duplicateKey = false)
-        : Error(text), sql_(sql), duplicateKey_(duplicateKey) {}
+    DbError(const QString& text, const QString& sql = {}, bool duplicateKey = false, bool transient = false)
+        : Error(text), sql_(sql), duplicateKey_(duplicateKey), transient_(transient) {}
     const QString& sql() const { return sql_; }
     // The statement broke a unique key (another client stored the same number first).
     bool duplicateKey() const { return duplicateKey_; }
+    // The server gave up the transaction because of other clients (a deadlock, a serialization failure,
+    // a database still locked): the same work run again from its start may well succeed.
+    bool transient() const { return transient_; }
 
 private:
     QString sql_;
     bool duplicateKey_ = false;
+    bool transient_ = false;
 };
 
 // A hand-off or data file could not be read or written.

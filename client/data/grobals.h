@@ -133,7 +133,10 @@ public:
         QString store;
         double delta = 0;
     };
-    void applyDeltas(const QList<StockDelta>& deltas);
+    void applyDeltas(QList<StockDelta> deltas);
+    // Locks the existing balance rows of these (goods, warehouse) pairs until the transaction ends, in
+    // the order every statement changing balances takes (PostgreSQL; SQLite has one writer at a time).
+    void lockBalances(QList<StockDelta> rows);
     struct Line {
         QString goods;
         double num = 0;
@@ -172,7 +175,7 @@ private:
                 const QString& table);
     // Runs a statement under the error convention; false when it failed.
     void applyMovement(const QString& linesSql, const QVariantList& params);
-    static QString movementSql(const QString& linesSql);
+    QString movementSql(const QString& linesSql) const;
     void aggregate(const QString& fn, const QString& t, const QString& col, QString& out);
     bool run(const QString& sql, const QVariantList& params, const QString& table, const QString& firstText = {});
     void fail(const QString& firstText, const QString& table);

@@ -5,6 +5,8 @@
 #include "messages.h"
 
 #include <QHash>
+#include <algorithm>
+#include <QSet>
 #include <QSqlQuery>
 
 namespace kolva {
@@ -12,7 +14,7 @@ namespace kolva {
 // linesSql yields (wz_code, store, delta). One upsert per call: balances change by delta, never by a
 // value read earlier, so concurrent saves of several clients cannot lose a change. A balance row is
 // created only for goods known in wzdm, with their name, type and unit as they are now.
-QString TgrobalsForm::movementSql(const QString& linesSql) {
+QString TgrobalsForm::movementSql(const QString& linesSql) const {
     return QStringLiteral(
         "INSERT INTO kc_name_all (code1, wz_name, wz_type, wz_unit, store, num) "
         "SELECT g.wz_code, "
@@ -23,22 +25,51 @@ QString TgrobalsForm::movementSql(const QString& linesSql) {
         "FROM (SELECT m.wz_code, m.store, sum(m.delta) AS delta FROM (%1) m GROUP BY m.wz_code, m.store) g "
         "WHERE EXISTS (SELECT 1 FROM wzdm w WHERE w.code = g.wz_code) "
         "OR EXISTS (SELECT 1 FROM kc_name_all k WHERE k.code1 = g.wz_code AND k.store = g.store) "
-        // Rows are changed in one order by every client, so two saves on the same books queue, never deadlock.
-        "ORDER BY g.wz_code, g.store "
+        // Rows are changed in one order by every client (byte order of goods code, then warehouse), so two
+        // saves on the same books queue, never deadlock.
+        "ORDER BY %2, %3 "
         "ON CONFLICT (code1, store) DO UPDATE SET num = COALESCE(kc_name_all.num, 0) + excluded.num")
-        .arg(linesSql);
+        .arg(linesSql, db_.binary(QStringLiteral("g.wz_code")), db_.binary(QStringLiteral("g.store")));
+}
+
+namespace {
+// The order in which balance rows are locked and changed: goods code, then warehouse, byte by byte (the
+// order of COLLATE "C" on the server and of SQLite's own comparison).
+bool lockOrder(const TgrobalsForm::StockDelta& a, const TgrobalsForm::StockDelta& b) {
+    const int goods = a.goods.toUtf8().compare(b.goods.toUtf8());
+    return goods != 0 ? goods < 0 : a.store.toUtf8() < b.store.toUtf8();
+}
+constexpr qsizetype kDeltaRows = 300;
+} // namespace
+
+void TgrobalsForm::lockBalances(QList<StockDelta> rows) {
+    if (!db_.isPostgres()) // SQLite: the save's BEGIN IMMEDIATE already holds the only write lock
+        return;
+    std::sort(rows.begin(), rows.end(), lockOrder);
+    for (qsizetype i = 0; i < rows.size(); i += kDeltaRows) {
+        const QList<StockDelta> part = rows.mid(i, kDeltaRows);
+        QVariantList params;
+        for (const StockDelta& d : part)
+            params << d.goods << d.store;
+        QStringList pairs(part.size(), QStringLiteral("(?, ?)"));
+        db_.rows(QStringLiteral("SELECT 1 FROM kc_name_all WHERE (code1, store) IN (%1) ORDER BY %2, %3 FOR UPDATE")
+                     .arg(pairs.join(QStringLiteral(", ")), db_.binary(QStringLiteral("code1")), db_.binary(QStringLiteral("store"))),
+                 params);
+    }
 }
 
 void TgrobalsForm::applyMovement(const QString& linesSql, const QVariantList& params) {
     run(movementSql(linesSql), params, QStringLiteral("kc_name_all"));
 }
 
-void TgrobalsForm::applyDeltas(const QList<StockDelta>& deltas) {
-    constexpr qsizetype kRows = 300;
-    for (qsizetype i = 0; i < deltas.size(); i += kRows) {
+void TgrobalsForm::applyDeltas(QList<StockDelta> deltas) {
+    // Sorted as a whole: the statements of a long document change their rows in the same order as the
+    // lock taken before them and as every other client.
+    std::sort(deltas.begin(), deltas.end(), lockOrder);
+    for (qsizetype i = 0; i < deltas.size(); i += kDeltaRows) {
         QStringList rows;
         QVariantList params;
-        for (const StockDelta& d : deltas.mid(i, kRows)) {
+        for (const StockDelta& d : deltas.mid(i, kDeltaRows)) {
             rows << QStringLiteral("SELECT CAST(? AS TEXT) AS wz_code, CAST(? AS TEXT) AS store, "
                                    "CAST(? AS DOUBLE PRECISION) AS delta");
             params << d.goods << d.store << d.delta;
@@ -85,9 +116,12 @@ bool TgrobalsForm::check_num(const QList<Line>& lines, const QString& store) {
     QHash<QString, QPair<double, int>> balance;
     try {
         QStringList goods;
+        QSet<QString> seen;
         for (const Line& l : lines)
-            if (!goods.contains(l.goods))
+            if (!seen.contains(l.goods)) {
+                seen.insert(l.goods);
                 goods << l.goods;
+            }
         const int chunk = 500;
         for (int i = 0; i < goods.size(); i += chunk) {
             const QStringList part = goods.mid(i, chunk);

@@ -5,6 +5,7 @@
 #include "reportdesc.h"
 #include "rounding.h"
 
+#include <QSet>
 #include <QSqlQuery>
 
 namespace kolva::reports {
@@ -36,9 +37,14 @@ constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
 // The book's stock-balance rows not described in the goods table: shown, and named in a warning.
 QStringList unknownGoods(const QList<QVariantMap>& rows) {
     QStringList codes;
-    for (const QVariantMap& r : rows)
-        if (!r.value(QStringLiteral("known")).toBool() && !codes.contains(r.value(QStringLiteral("code1")).toString()))
-            codes << r.value(QStringLiteral("code1")).toString();
+    QSet<QString> named;
+    for (const QVariantMap& r : rows) {
+        const QString code = r.value(QStringLiteral("code1")).toString();
+        if (!r.value(QStringLiteral("known")).toBool() && !named.contains(code)) {
+            named.insert(code);
+            codes << code;
+        }
+    }
     if (codes.isEmpty())
         return {};
     return {QStringLiteral("以下图书代码在图书资料中没有,请运行库存校验: ") + codes.join(QLatin1Char(','))};

@@ -15,6 +15,8 @@
 #include <QTest>
 
 #include <atomic>
+#include <mutex>
+#include <random>
 #include <thread>
 
 using namespace kolva;
@@ -212,6 +214,98 @@ private slots:
         QCOMPARE(db().scalar("SELECT count(*) FROM show_name").toInt(), 1);
         QCOMPARE(balances(db()), rebuilt(db()));
         QCOMPARE(db().number("SELECT num FROM kc_name_all WHERE code1 = 'A-00001'"), 0.0);
+    }
+
+    // 8 clients save 100 documents each on the same 30 books: stock-ins, sales (stock test on locked
+    // rows) and transfers between two warehouses in both directions, lines in any order. None fails,
+    // and every balance equals what the stored documents make of the opening stock.
+    void manyClientsOnSharedBooks() {
+        const int clients = 8, perClient = 100, books = 30, linesPerDocument = 12;
+        const QStringList stores{"总仓", "二号库"};
+        for (int b = 0; b < books; ++b) {
+            const QString code = QStringLiteral("A-%1").arg(b, 5, 10, QChar('0'));
+            db().exec("INSERT INTO wzdm (code, name, shape, units) VALUES (?, ?, '', '本')", {code, "书" + code});
+            for (const QString& store : stores)
+                db().exec("INSERT INTO kc_name_all (code1, wz_name, store, num) VALUES (?, ?, ?, 100000)", {code, "书" + code, store});
+        }
+        std::atomic<int> failed = 0;
+        QString firstFailure;
+        std::mutex failureLock;
+        std::vector<std::thread> threads;
+        for (int c = 0; c < clients; ++c)
+            threads.emplace_back([&, c] {
+                Db own(t->params());
+                std::mt19937 random(c);
+                for (int r = 0; r < perClient; ++r) {
+                    const DocumentKind& k = r % 4 == 0 ? inKind() : r % 4 == 1 ? showKind() : chgKind();
+                    QVariantMap h = header(k, QStringLiteral("P%1-2612%2").arg(c).arg(r, 4, 10, QChar('0')));
+                    const bool outward = (r + c) % 2 == 0;
+                    h["out_store"] = stores[outward ? 0 : 1];
+                    h["in_store"] = stores[outward ? 1 : 0];
+                    QList<DocLine> lines;
+                    for (int i = 0; i < linesPerDocument; ++i)
+                        lines << line(k, QStringLiteral("A-%1").arg(int(random() % books), 5, 10, QChar('0')), 1 + int(random() % 5));
+                    try {
+                        DocumentStore s(own, k);
+                        if (const QStringList said = s.save(h, lines); !said.isEmpty())
+                            throw Error(said.join(' '));
+                    } catch (const Error& e) {
+                        if (failed++ == 0) {
+                            std::lock_guard<std::mutex> hold(failureLock);
+                            firstFailure = e.text();
+                        }
+                    }
+                }
+            });
+        for (std::thread& th : threads)
+            th.join();
+        QVERIFY2(failed == 0, qPrintable(QStringLiteral("%1 saves failed, first: %2").arg(int(failed)).arg(firstFailure)));
+        const int documents = db().scalar("SELECT (SELECT count(*) FROM in_name) + (SELECT count(*) FROM show_name) + "
+                                          "(SELECT count(*) FROM chg_name)").toInt();
+        QCOMPARE(documents, clients * perClient);
+        const QString rebuild = "SELECT k.code1, k.store, k.num, 100000 "
+                                "+ COALESCE((SELECT sum(wz_num) FROM in_all a WHERE a.wz_code = k.code1 AND a.store = k.store), 0) "
+                                "- COALESCE((SELECT sum(wz_num) FROM show_all a WHERE a.wz_code = k.code1 AND a.store = k.store), 0) "
+                                "+ COALESCE((SELECT sum(wz_num) FROM chg_all a WHERE a.wz_code = k.code1 AND a.in_store = k.store), 0) "
+                                "- COALESCE((SELECT sum(wz_num) FROM chg_all a WHERE a.wz_code = k.code1 AND a.out_store = k.store), 0) "
+                                "FROM kc_name_all k ORDER BY k.code1, k.store";
+        QSqlQuery q = db().exec(rebuild);
+        int rows = 0;
+        while (q.next()) {
+            ++rows;
+            QVERIFY2(q.value(2).toDouble() == q.value(3).toDouble(),
+                     qPrintable(QStringLiteral("%1 %2: %3, documents say %4").arg(q.value(0).toString(), q.value(1).toString())
+                                    .arg(q.value(2).toDouble()).arg(q.value(3).toDouble())));
+        }
+        QCOMPARE(rows, books * int(stores.size()));
+    }
+
+    // A save that the server picks as the victim of a deadlock is run again and lands whole.
+    void saveRetriedAfterDeadlock() {
+        if (!db().isPostgres())
+            QSKIP("SQLite lets one writer at a time in: no deadlock");
+        db().exec("INSERT INTO kc_name_all (code1, store, num) VALUES ('A-00001', '总仓', 10), ('A-00002', '总仓', 10)");
+        std::unique_ptr<Db> other = t->connect();
+        Db::Transaction held(*other);
+        other->exec("SELECT 1 FROM kc_name_all WHERE code1 = 'A-00002' FOR UPDATE");
+        QStringList said{"not run"};
+        std::thread saving([&] {
+            Db own(t->params());
+            DocumentStore s(own, inKind());
+            // Locks A-00001, then waits for A-00002.
+            said = s.save(header(inKind(), "CG-2612140001"), {line(inKind(), "A-00002", 2), line(inKind(), "A-00001", 3)});
+        });
+        QTest::qWait(300);
+        // The other client now wants A-00001: a deadlock, which the server breaks by failing the save,
+        // whose first attempt has waited longest. This lock is granted only once that attempt is gone.
+        other->exec("SELECT 1 FROM kc_name_all WHERE code1 = 'A-00001' FOR UPDATE");
+        other->exec("UPDATE kc_name_all SET num = num + 100");
+        held.commit();
+        saving.join();
+        QCOMPARE(said, QStringList());
+        QCOMPARE(db().scalar("SELECT count(*) FROM in_name").toInt(), 1);
+        QCOMPARE(db().number("SELECT num FROM kc_name_all WHERE code1 = 'A-00001'"), 113.0);
+        QCOMPARE(db().number("SELECT num FROM kc_name_all WHERE code1 = 'A-00002'"), 112.0);
     }
 };
 
