@@ -10,12 +10,14 @@
 #include "documentscript.h"
 #include "inkind.h"
 #include "maintenancecommands.h"
+#include "reportchart.h"
 #include "reportdesc.h"
 #include "saleskinds.h"
 #include "sample.h"
 #include "upgrade.h"
 #include "warehousekinds.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QDate>
@@ -54,8 +56,9 @@ int usage() {
                        "  print-document KIND NUMBER --format FORMAT --pdf FILE   print a stored document\n"
                        "          FORMAT: a4 24x9 24x14, or a print menu entry of the window\n"
                        "  report NAME [--from D --to D --store S --supplier N --customer N --sort S --search T ...] [--csv FILE | --pdf FILE]\n"
-                       "          run a report (NAME: kc_mx kc_name kc_money kc_alarm in_cx in_lsz show_cx reshow_cx show_lsz);\n"
+                       "          run a report (NAME: the report window's rights word, kolvactl report lists them);\n"
                        "          a text table without a file\n"
+                       "  chart NAME [filters] --png FILE   draw the chart of a statistics or margin report as PNG\n"
                        "  demo-data [--books N] [--days N] [--documents-per-day N]   fill an empty database\n"
                        "  import KIND FILE   import a CSV file (GBK); KIND: units regions categories goods suppliers\n"
                        "                     customers employees\n"
@@ -224,14 +227,48 @@ int cmdPrintDocument(const QStringList& args) {
     return 0;
 }
 
-// kolvactl report NAME [filters] [--csv FILE | --pdf FILE]: the report window's run without the window.
-int cmdReport(const QStringList& args) {
+// The filter values of a report's options; false (after saying why) when one is wrong.
+bool reportParams(const reports::ReportDescription* d, const QMap<QString, QString>& o, reports::Params& p) {
+    for (const reports::Filter& f : d->filters) {
+        if (!o.contains(f.key))
+            continue;
+        const QString v = o.value(f.key);
+        if (f.kind == reports::Filter::Kind::Choice || f.kind == reports::Filter::Kind::Radio) {
+            // A choice without short words (a month) takes any text: the report's own checks answer it.
+            const qsizetype i = f.aliases.indexOf(v);
+            if (i < 0 && !f.items.contains(v) && !f.aliases.isEmpty()) {
+                err(QStringLiteral("bad --%1: %2 (one of: %3)").arg(f.key, v, (f.items + f.aliases).join(QLatin1Char(' '))));
+                return false;
+            }
+            p.insert(f.key, i < 0 ? v : f.items[i]);
+        } else if (f.kind == reports::Filter::Kind::Date) {
+            const QDate date = QDate::fromString(v, Qt::ISODate);
+            if (!date.isValid()) {
+                err(QStringLiteral("bad date: --%1 %2").arg(f.key, v));
+                return false;
+            }
+            p.insert(f.key, date);
+        } else {
+            p.insert(f.key, v);
+        }
+    }
+    p = reports::withInitials(*d, p);
+    return true;
+}
+
+const reports::ReportDescription* reportNamed(const QStringList& args) {
     reports::registerAllReports();
     const reports::ReportDescription* d = args.isEmpty() ? nullptr : reports::reportByWord(args[0]);
-    if (!d) {
+    if (!d)
         err(QStringLiteral("unknown report; reports: ") + reports::reportWords().join(QLatin1Char(' ')));
+    return d;
+}
+
+// kolvactl report NAME [filters] [--csv FILE | --pdf FILE]: the report window's run without the window.
+int cmdReport(const QStringList& args) {
+    const reports::ReportDescription* d = reportNamed(args);
+    if (!d)
         return 2;
-    }
     QStringList known{QStringLiteral("csv"), QStringLiteral("pdf")};
     for (const reports::Filter& f : d->filters)
         known << f.key;
@@ -239,28 +276,8 @@ int cmdReport(const QStringList& args) {
     if (!options(args, 1, known, o) || (o.contains("csv") && o.contains("pdf")))
         return usage();
     reports::Params p;
-    for (const reports::Filter& f : d->filters) {
-        if (!o.contains(f.key))
-            continue;
-        const QString v = o.value(f.key);
-        if (f.kind == reports::Filter::Kind::Choice) {
-            const qsizetype i = f.aliases.indexOf(v);
-            if (i < 0 && !f.items.contains(v)) {
-                err(QStringLiteral("bad --%1: %2 (one of: %3)").arg(f.key, v, (f.items + f.aliases).join(QLatin1Char(' '))));
-                return 2;
-            }
-            p.insert(f.key, i < 0 ? v : f.items[i]);
-        } else if (f.kind == reports::Filter::Kind::Date) {
-            const QDate date = QDate::fromString(v, Qt::ISODate);
-            if (!date.isValid()) {
-                err(QStringLiteral("bad date: --%1 %2").arg(f.key, v));
-                return 2;
-            }
-            p.insert(f.key, date);
-        } else {
-            p.insert(f.key, v);
-        }
-    }
+    if (!reportParams(d, o, p))
+        return 2;
     auto db = openDatabase(false);
     QStringList refused;
     const bool terminal = isatty(STDERR_FILENO);
@@ -292,6 +309,43 @@ int cmdReport(const QStringList& args) {
     } else {
         std::fputs(reports::textTable(*d, r).toUtf8().constData(), stdout);
     }
+    return 0;
+}
+
+// kolvactl chart NAME [filters] --png FILE: the chart beside the report window's grid, as PNG.
+int cmdChart(const QStringList& args) {
+    const reports::ReportDescription* d = reportNamed(args);
+    if (!d)
+        return 2;
+    if (!d->chart.enabled()) {
+        err(QStringLiteral("report %1 has no chart").arg(d->word));
+        return 2;
+    }
+    QStringList known{QStringLiteral("png")};
+    for (const reports::Filter& f : d->filters)
+        known << f.key;
+    QMap<QString, QString> o;
+    if (!options(args, 1, known, o) || o.value("png").isEmpty())
+        return usage();
+    reports::Params p;
+    if (!reportParams(d, o, p))
+        return 2;
+    auto db = openDatabase(false);
+    QStringList refused;
+    const reports::Result r = reports::run(*db, *d, p, &refused);
+    for (const QString& t : refused)
+        err(t);
+    if (!refused.isEmpty())
+        return 1;
+    if (r.rows.isEmpty() && !d->emptyMessage.isEmpty())
+        err(d->emptyMessage);
+    try {
+        reports::saveChartPng(reports::chartData(*d, r), o.value("png"));
+    } catch (const FileError& e) {
+        err(e.text());
+        return 3;
+    }
+    out(QStringLiteral("written: ") + o.value("png"));
     return 0;
 }
 
@@ -384,11 +438,15 @@ bool needsGui(int argc, char** argv) {
 }
 
 std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
-    if (!needsGui(argc, argv))
+    // Charts are drawn on a graphics scene, which wants a widget application.
+    const bool chart = argc > 1 && qstrcmp(argv[1], "chart") == 0;
+    if (!needsGui(argc, argv) && !chart)
         return std::make_unique<QCoreApplication>(argc, argv);
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY") &&
         !qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (chart)
+        return std::make_unique<QApplication>(argc, argv);
     return std::make_unique<QGuiApplication>(argc, argv);
 }
 
@@ -409,6 +467,7 @@ int main(int argc, char** argv) {
         {QStringLiteral("import-document"), cmdImportDocument},
         {QStringLiteral("print-document"), cmdPrintDocument},
         {QStringLiteral("report"), cmdReport},
+        {QStringLiteral("chart"), cmdChart},
         {QStringLiteral("demo-data"), cmdDemoData},
         {QStringLiteral("import"), cmdImport},
         {QStringLiteral("export"), cmdExport},

@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kolva::reports {
 
@@ -139,6 +140,78 @@ QList<Filter> periodFilters() {
             {Filter::Kind::Date, QStringLiteral("to"), QStringLiteral("到"), QStringLiteral("DateTimePicker2")}};
 }
 
+QStringList periodRefusal(const Params& p) {
+    const QDate from = p.value(QStringLiteral("from")).toDate(), to = p.value(QStringLiteral("to")).toDate();
+    if (from.isValid() && to.isValid() && from > to)
+        return {QStringLiteral("请重新选择日期")};
+    return {};
+}
+
+Filter radioFilter(const QString& key, const QStringList& items, const QStringList& names, const QStringList& aliases,
+                   int initial) {
+    Filter f{Filter::Kind::Radio, key, QString(), QString(), items, aliases};
+    f.radioNames = names;
+    const QString first = items.value(initial);
+    f.initial = [first] { return first; };
+    return f;
+}
+
+ReportDescription shapedFor(const ReportDescription& d, const Params& p) {
+    if (d.shapedBy.isEmpty())
+        return d;
+    const QString item = text(p, d.shapedBy);
+    const auto it = d.shapes.constFind(item);
+    ReportDescription s = d;
+    const ReportDescription::Shape& shape = it != d.shapes.constEnd() ? it.value() : d.shapes.first();
+    s.columns = shape.columns;
+    s.csvHeader = shape.csvHeader;
+    s.csvColumns = shape.csvColumns;
+    s.print = shape.print;
+    return s;
+}
+
+Params withInitials(const ReportDescription& d, Params p) {
+    for (const Filter& f : d.filters)
+        if (f.initial && !p.contains(f.key))
+            p.insert(f.key, f.initial());
+    return p;
+}
+
+ChartData chartData(const ReportDescription& d, const Result& r) {
+    ChartData c;
+    if (!d.chart.enabled())
+        return c;
+    c.title = d.chart.title;
+    c.valueTitle = d.chart.valueTitle;
+    QMap<QString, long double> sums;
+    QStringList order;
+    for (const QVariantMap& row : r.rows) {
+        QString label = row.value(d.chart.labelColumn).toString().trimmed();
+        if (label.isEmpty())
+            label = d.chart.emptyLabel;
+        if (!sums.contains(label))
+            order << label;
+        sums[label] += row.value(d.chart.valueColumn).toDouble();
+    }
+    for (const QString& label : order)
+        c.bars << ChartPoint(label, roundMoney(sums.value(label)));
+    // At most kChartBars bars: the largest, and the rest together as "其他".
+    constexpr int kChartBars = 15;
+    if (c.bars.size() > kChartBars) {
+        std::stable_sort(c.bars.begin(), c.bars.end(),
+                         [](const ChartPoint& a, const ChartPoint& b) { return std::abs(a.second) > std::abs(b.second); });
+        long double rest = 0;
+        for (qsizetype i = kChartBars - 1; i < c.bars.size(); ++i)
+            rest += c.bars[i].second;
+        c.bars.resize(kChartBars - 1);
+        c.bars << ChartPoint(QStringLiteral("其他"), roundMoney(rest));
+    }
+    c.trendTitle = d.chart.trendTitle;
+    if (!c.trendTitle.isEmpty())
+        c.trend = r.trend;
+    return c;
+}
+
 namespace {
 Filter listFilter(const QString& key, const QString& label, const QString& objectName, const QString& sql,
                   const QString& checkObjectName) {
@@ -216,6 +289,10 @@ void registerAllReports() {
     registerStockReports();
     registerPurchaseReports();
     registerSalesReports();
+    registerStatReports();
+    registerLedgerReports();
+    registerMarginReports();
+    registerFundReports();
 }
 
 QString likePattern(const QString& search) { return QLatin1Char('%') + search.toUpper() + QLatin1Char('%'); }
@@ -236,8 +313,11 @@ Result run(Db& db, const ReportDescription& d, const Params& p, QStringList* ref
     const QStringList no = refusals(d, p);
     if (refused)
         *refused = no;
-    if (!no.isEmpty())
-        return {p, {}, {}};
+    if (!no.isEmpty()) {
+        Result none;
+        none.params = p;
+        return none;
+    }
     Result r = d.query(db, p, progress ? progress : Progress([](int, int) {}));
     r.params = p;
     return r;
@@ -257,7 +337,8 @@ double columnSum(const Result& r, const QString& column) {
     return double(s);
 }
 
-QStringList csvLines(const ReportDescription& d, const Result& r) {
+QStringList csvLines(const ReportDescription& shapeless, const Result& r) {
+    const ReportDescription d = shapedFor(shapeless, r.params);
     QStringList lines{d.csvHeader};
     lines.reserve(r.rows.size() + 1);
     for (const QVariantMap& row : r.rows) {
@@ -273,7 +354,8 @@ void exportCsv(const ReportDescription& d, const Result& r, const QString& path)
     csv::writeLines(csv::withCsvSuffix(path), csvLines(d, r));
 }
 
-printing::RowList printRows(const ReportDescription& d, const Result& r) {
+printing::RowList printRows(const ReportDescription& shapeless, const Result& r) {
+    const ReportDescription d = shapedFor(shapeless, r.params);
     RowList rows;
     for (const QVariantMap& row : r.rows) {
         QVariantMap shown = row;
@@ -285,7 +367,8 @@ printing::RowList printRows(const ReportDescription& d, const Result& r) {
     return rows;
 }
 
-printing::Report printReport(Db& db, const ReportDescription& d, const Result& r) {
+printing::Report printReport(Db& db, const ReportDescription& shapeless, const Result& r) {
+    const ReportDescription d = shapedFor(shapeless, r.params);
     const PrintLayout& l = d.print;
     Report rep;
     rep.documentName = d.caption;
@@ -298,12 +381,29 @@ printing::Report printReport(Db& db, const ReportDescription& d, const Result& r
                            .named(QStringLiteral("title"))
                            .withFont(printFont(15, true)));
 
-    // Header fields, two to a row.
+    // Header fields, two to a row. The own company's details where the layout names them.
+    QMap<QString, QString> company;
+    for (const auto& [label, key] : l.header)
+        if (key.startsWith(QLatin1String("mycompany."))) {
+            const QList<QVariantMap> rows =
+                readRows(db, QStringLiteral("SELECT address, tel, email, fax FROM mycompany"), {});
+            if (!rows.isEmpty())
+                for (auto it = rows.first().cbegin(); it != rows.first().cend(); ++it)
+                    company.insert(it.key(), it.value().toString());
+            break;
+        }
     const qreal line = 5.5;
     int n = 0;
     for (const auto& [label, key] : l.header) {
-        const QString value = key == QLatin1String("today") ? QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))
-                                                             : text(r.params, key);
+        QString value;
+        if (key == QLatin1String("today"))
+            value = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        else if (key.startsWith(QLatin1String("mycompany.")))
+            value = company.value(key.mid(10));
+        else if (r.values.contains(key))
+            value = r.values.value(key).toString();
+        else
+            value = text(r.params, key);
         rep.title.add(Item::label({(n % 2) * width / 2, (n / 2) * line, width / 2, line}, label + value));
         ++n;
     }
@@ -360,7 +460,8 @@ void printToPdf(Db& db, const ReportDescription& d, const Result& r, const QStri
     printing::printToPdf(printReport(db, d, r), printRows(d, r), path);
 }
 
-QString textTable(const ReportDescription& d, const Result& r) {
+QString textTable(const ReportDescription& shapeless, const Result& r) {
+    const ReportDescription d = shapedFor(shapeless, r.params);
     QList<const ResultColumn*> shown;
     for (const ResultColumn& c : d.columns)
         if (!c.title.isEmpty())

@@ -29,6 +29,7 @@ struct Filter {
         Search, // a text box
         Date,   // a date box, today at first
         List,   // an editable drop-down list filled by listSql each time it is entered
+        Radio,  // radio buttons, one per item (object names in aliases' place: radioNames)
     };
     Filter(Kind kind = Kind::Choice, QString key = {}, QString label = {}, QString objectName = {}, QStringList items = {},
            QStringList aliases = {}, QString emptyMessage = {})
@@ -54,6 +55,11 @@ struct Filter {
     // A ticked criterion: the label is a check box of this name, and the box counts only when it is
     // ticked (Params key + "On"). kolvactl ticks it by giving the option.
     QString checkObjectName;
+    // Radio: the object names of the buttons, item by item.
+    QStringList radioNames;
+    // The value the box holds when the window opens and that kolvactl takes when the option is not
+    // given (the current year, "包括退货退款" ...); empty function: none.
+    std::function<QString()> initial;
 };
 
 // One column of the result.
@@ -99,11 +105,41 @@ struct PrintLayout {
     QStringList signatures; // "打印：", "仓管：", "会计：" places at the foot of the list
 };
 
+// A bar or a point of a chart: its label and value.
+using ChartPoint = QPair<QString, double>;
+
 // What a run produced.
 struct Result {
     Params params; // the filter values of this run: export and print use these, not the boxes of later
     QList<QVariantMap> rows;
     QStringList warnings; // shown after the run; the rows are shown all the same
+    // Values the run worked out for the printed header and the CSV (the period as words ...), by key;
+    // a print header key is looked up here before the filter values.
+    QMap<QString, QVariant> values;
+    // The trend of the period (daily or monthly totals) for a chart with a trend part.
+    QList<ChartPoint> trend;
+};
+
+// The chart beside the grid: bars of valueColumn summed by labelColumn over the rows, and where the
+// description asks for it the run's trend as a line.
+struct ChartPart {
+    QString title;       // above the bars ("按图书类别")
+    QString labelColumn; // the bars' labels
+    QString valueColumn; // summed per label
+    QString valueTitle;  // the axis and legend of the bars ("实洋")
+    QString emptyLabel = QStringLiteral("(未分类)"); // the label of rows whose label is empty
+    QString trendTitle;  // empty: no trend part
+    bool trendByMonth = false; // false: daily trend
+    bool enabled() const { return !valueColumn.isEmpty(); }
+};
+
+// A chart worked out from a run, ready to draw.
+struct ChartData {
+    QString title;
+    QString valueTitle;
+    QList<ChartPoint> bars;
+    QString trendTitle;
+    QList<ChartPoint> trend;
 };
 
 // Reports progress of a long run: step of steps.
@@ -124,6 +160,8 @@ struct ReportDescription {
     QString emptyMessage;   // shown when a run gives no row; empty: none
     QString doneMessage;    // shown in the status label after a run
     bool announceDone = false; // and in a message box
+    bool announceDoneWhenEmpty = false; // and even after the empty message
+    bool blankTotalsWhenEmpty = false;  // a run without rows leaves the total boxes empty
     QString busyMessage;    // the status label while the query runs
     QString note;           // a line under the grid ("注:…")
     QString csvHeader;      // the first line of the CSV file
@@ -135,6 +173,20 @@ struct ReportDescription {
     std::function<QList<QVariantMap>(Db&, const QVariantMap& row)> lines;
     QList<Total> lineTotals;
 
+    // A description whose grid, CSV and print follow a Choice filter (the grouping of a margin
+    // report): the key of that filter, and per item the columns, CSV and print of that item.
+    struct Shape {
+        QList<ResultColumn> columns;
+        QString csvHeader;
+        QStringList csvColumns;
+        PrintLayout print;
+    };
+    QString shapedBy;
+    QMap<QString, Shape> shapes;
+
+    // The chart beside the grid (none when not enabled).
+    ChartPart chart;
+
     const Filter* filter(const QString& key) const;
     const ResultColumn* column(const QString& key) const;
 };
@@ -144,6 +196,14 @@ void registerReport(const ReportDescription& d);
 const ReportDescription* reportByWord(const QString& word);
 const ReportDescription* reportByClass(const QString& windowClass);
 QStringList reportWords();
+
+// The description as the values of a run shape it (itself when it has no shapes).
+ReportDescription shapedFor(const ReportDescription& d, const Params& p);
+// The values with every filter not given set to its initial value.
+Params withInitials(const ReportDescription& d, Params p);
+// The chart of a run: the bars in the order their labels first occur, at most fifteen (the largest,
+// the others summed as "其他").
+ChartData chartData(const ReportDescription& d, const Result& r);
 
 // The refusals of a run with these values, in the window's order (empty filters first).
 QStringList refusals(const ReportDescription& d, const Params& p);
@@ -192,6 +252,11 @@ QString chosen(const ReportDescription& d, const Params& p, const QString& key, 
 QString codeByName(Db& db, const QString& table, const QString& name);
 // The "from" and "to" filters: "查询日期  从" and "到".
 QList<Filter> periodFilters();
+// "请重新选择日期" when the "from" date is after the "to" date.
+QStringList periodRefusal(const Params& p);
+// A radio choice of items (object names names), the first chosen at first.
+Filter radioFilter(const QString& key, const QStringList& items, const QStringList& names, const QStringList& aliases,
+                   int initial = 0);
 // Ticked criteria of the document lists: supplier (gfmcEdit) or customer (xfmcEdit) by name, warehouse,
 // department (which ticks the person too); and the person box (name1Box), employees.
 Filter supplierFilter(const QString& label = QStringLiteral("供货单位"));
@@ -221,6 +286,14 @@ void registerStockReports();
 void registerPurchaseReports();
 // The sales-side document lists and journal (销售单据查询, 销售订单单据查询, 销售流水账).
 void registerSalesReports();
+// The statistics by day, month and year (进仓/销售 按日, 按月, 按年统计).
+void registerStatReports();
+// The supplier and customer detail and summary reports, payables and receivables.
+void registerLedgerReports();
+// The gross margin reports (毛利分析表, 客户销售明细汇总表).
+void registerMarginReports();
+// The other income and expense queries (其它收入/支出情况查询).
+void registerFundReports();
 // Every report description.
 void registerAllReports();
 

@@ -9,7 +9,16 @@
 #include "renderer.h"
 #include "tdm1.h"
 
+#include "reportchart.h"
+
 #include <QApplication>
+#include <QButtonGroup>
+#include <QChart>
+#include <QChartView>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QRadioButton>
+#include <QSplitter>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -31,9 +40,16 @@ namespace kolva::reports {
 // ------------------------------------------------------------------------------------------- model
 
 ResultModel::ResultModel(const QList<ResultColumn>& columns, QObject* parent) : QAbstractTableModel(parent) {
+    setColumns(columns);
+}
+
+void ResultModel::setColumns(const QList<ResultColumn>& columns) {
+    beginResetModel();
+    shown_.clear();
     for (const ResultColumn& c : columns)
         if (!c.title.isEmpty())
-            shown_ << &c;
+            shown_ << c;
+    endResetModel();
 }
 
 void ResultModel::setRows(const QList<QVariantMap>& rows) {
@@ -44,12 +60,12 @@ void ResultModel::setRows(const QList<QVariantMap>& rows) {
 
 int ResultModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
 int ResultModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(shown_.size()); }
-QString ResultModel::key(int column) const { return shown_.value(column) ? shown_[column]->key : QString(); }
+QString ResultModel::key(int column) const { return column >= 0 && column < shown_.size() ? shown_[column].key : QString(); }
 
 QVariant ResultModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid())
         return {};
-    const ResultColumn& c = *shown_[index.column()];
+    const ResultColumn& c = shown_[index.column()];
     if (role == Qt::DisplayRole) {
         const QVariant v = rows_[index.row()].value(c.key);
         return v.metaType().id() == QMetaType::QDate ? v.toDate().toString(QStringLiteral("yyyy-MM-dd")) : c.format.apply(v);
@@ -63,7 +79,7 @@ QVariant ResultModel::data(const QModelIndex& index, int role) const {
 
 QVariant ResultModel::headerData(int section, Qt::Orientation o, int role) const {
     if (o == Qt::Horizontal && role == Qt::DisplayRole && section < shown_.size())
-        return shown_[section]->title;
+        return shown_[section].title;
     if (o == Qt::Vertical && role == Qt::DisplayRole)
         return section + 1;
     return {};
@@ -72,8 +88,8 @@ QVariant ResultModel::headerData(int section, Qt::Orientation o, int role) const
 void ResultModel::sort(int column, Qt::SortOrder sortOrder) {
     if (column < 0 || column >= shown_.size())
         return;
-    const QString k = shown_[column]->key;
-    const bool numeric = shown_[column]->format.kind != printing::NumberFormat::Kind::Text;
+    const QString k = shown_[column].key;
+    const bool numeric = shown_[column].format.kind != printing::NumberFormat::Kind::Text;
     emit layoutAboutToBeChanged();
     // Sorted as a permutation, so the current row and the selection stay on their rows.
     QList<int> order(rows_.size());
@@ -123,7 +139,8 @@ ReportWindow::ReportWindow(const ReportDescription& d, QWidget* parent) : ui::Wo
         const Filter& f = d_.filters[i];
         QWidget* label = nullptr;
         if (f.checkObjectName.isEmpty()) {
-            label = new QLabel(f.label, this);
+            if (!f.label.isEmpty())
+                label = new QLabel(f.label, this);
         } else {
             auto* tick = new QCheckBox(f.label, this);
             tick->setObjectName(f.checkObjectName);
@@ -184,12 +201,40 @@ ReportWindow::ReportWindow(const ReportDescription& d, QWidget* parent) : ui::Wo
             box = e;
             break;
         }
+        case Filter::Kind::Radio: {
+            // One button per item in a row of their own; the group keeps one of them chosen.
+            auto* row = new QWidget(this);
+            auto* rowLayout = new QHBoxLayout(row);
+            rowLayout->setContentsMargins(0, 0, 0, 0);
+            auto* group = new QButtonGroup(row);
+            for (qsizetype n = 0; n < f.items.size(); ++n) {
+                auto* b = new QRadioButton(f.items[n], row);
+                b->setObjectName(f.radioNames.value(n));
+                group->addButton(b);
+                rowLayout->addWidget(b);
+            }
+            box = row;
+            break;
         }
-        box->setObjectName(f.objectName);
+        }
+        if (f.initial) {
+            const QString v = f.initial();
+            if (auto* c = qobject_cast<QComboBox*>(box))
+                c->setCurrentIndex(c->findText(v));
+            else if (auto* e = qobject_cast<QLineEdit*>(box))
+                e->setText(v);
+            else
+                for (QRadioButton* b : box->findChildren<QRadioButton*>())
+                    b->setChecked(b->text() == v);
+        }
+        if (!f.objectName.isEmpty())
+            box->setObjectName(f.objectName);
         box->setAccessibleName(f.label);
         if (auto* l = qobject_cast<QLabel*>(label))
             l->setBuddy(box);
-        QList<QWidget*> parts{label, box};
+        QList<QWidget*> parts{box};
+        if (label)
+            parts.prepend(label);
         if (!f.picker.isEmpty()) {
             auto* pick = new QPushButton(QStringLiteral("选择"), this);
             pick->setObjectName(f.pickerButton);
@@ -231,8 +276,17 @@ ReportWindow::ReportWindow(const ReportDescription& d, QWidget* parent) : ui::Wo
     QPushButton* printButton = button("printBitBtn", QStringLiteral("打印"));
     QPushButton* exportButton = button("exportBitBtn", QStringLiteral("导出数据"));
     QPushButton* quit = button("quitBitBtn", QStringLiteral("退出"));
-    for (QPushButton* b : {find, printButton, exportButton, quit})
+    for (QPushButton* b : {find, printButton, exportButton})
         buttons->addWidget(b);
+    if (d_.chart.enabled()) {
+        QPushButton* printChartButton = button("printChartBitBtn", QStringLiteral("打印图表"));
+        QPushButton* saveChartButton = button("saveChartBitBtn", QStringLiteral("保存图表"));
+        buttons->addWidget(printChartButton);
+        buttons->addWidget(saveChartButton);
+        connect(printChartButton, &QPushButton::clicked, this, [this] { printChart(); });
+        connect(saveChartButton, &QPushButton::clicked, this, [this] { saveChart(); });
+    }
+    buttons->addWidget(quit);
     connect(find, &QPushButton::clicked, this, &ReportWindow::findBitBtnClick);
     connect(printButton, &QPushButton::clicked, this, [this] { print(); });
     connect(exportButton, &QPushButton::clicked, this, [this] { exportData(); });
@@ -248,7 +302,34 @@ ReportWindow::ReportWindow(const ReportDescription& d, QWidget* parent) : ui::Wo
     grid_->setSortingEnabled(true);
     grid_->horizontalHeader()->setSortIndicatorShown(true);
     grid_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    layout->addWidget(grid_, 1);
+    if (d_.chart.enabled()) {
+        // The chart beside the grid: the bars, and the trend under them where the description has one.
+        auto* split = new QSplitter(Qt::Horizontal, this);
+        split->setObjectName(QStringLiteral("chartSplitter"));
+        split->addWidget(grid_);
+        auto* charts = new QWidget(split);
+        auto* chartLayout = new QVBoxLayout(charts);
+        chartLayout->setContentsMargins(0, 0, 0, 0);
+        auto view = [this, charts, chartLayout](const char* name, const QString& accessible) {
+            auto* v = new QChartView(charts);
+            v->setObjectName(QString::fromLatin1(name));
+            v->setAccessibleName(accessible);
+            v->setRenderHint(QPainter::Antialiasing);
+            v->setMinimumSize(280, 160);
+            chartLayout->addWidget(v, 1);
+            return v;
+        };
+        barView_ = view("barChartView", d_.chart.title);
+        if (!d_.chart.trendTitle.isEmpty())
+            trendView_ = view("trendChartView", d_.chart.trendTitle);
+        split->addWidget(charts);
+        split->setStretchFactor(0, 3);
+        split->setStretchFactor(1, 2);
+        layout->addWidget(split, 1);
+        showChart();
+    } else {
+        layout->addWidget(grid_, 1);
+    }
 
     if (!d_.note.isEmpty()) {
         auto* note = new QLabel(d_.note, this);
@@ -281,7 +362,7 @@ ReportWindow::ReportWindow(const ReportDescription& d, QWidget* parent) : ui::Wo
         addTotals(lineFoot, d_.lineTotals, lineTotals_);
         layout->addLayout(lineFoot);
     }
-    resize(980, d_.lines ? 700 : 600);
+    resize(d_.chart.enabled() ? 1280 : 980, d_.lines || d_.chart.enabled() ? 700 : 600);
 }
 
 QTableView* ReportWindow::makeGrid(const QString& name, const QString& accessibleName, const QList<ResultColumn>& columns) {
@@ -390,6 +471,14 @@ Params ReportWindow::params() const {
     }
     for (auto it = checks_.cbegin(); it != checks_.cend(); ++it)
         p.insert(it.key() + QStringLiteral("On"), it.value()->isChecked());
+    for (const Filter& f : d_.filters)
+        if (f.kind == Filter::Kind::Radio) {
+            QString v;
+            for (QRadioButton* b : boxes_.value(f.key)->findChildren<QRadioButton*>())
+                if (b->isChecked())
+                    v = b->text();
+            p.insert(f.key, v);
+        }
     return p;
 }
 
@@ -400,11 +489,72 @@ void ReportWindow::clearResult() {
     for (QLineEdit* e : totals_)
         e->clear();
     status_->clear();
+    showChart();
+}
+
+void ReportWindow::applyShape(const Params& p) {
+    if (d_.shapedBy.isEmpty())
+        return;
+    const ReportDescription shaped = shapedFor(d_, p);
+    model_->setColumns(shaped.columns);
+    for (int i = 0; i < model_->columnCount(); ++i)
+        for (const ResultColumn& c : shaped.columns)
+            if (c.key == model_->key(i))
+                grid_->setColumnWidth(i, c.width);
+}
+
+ChartData ReportWindow::chart() const { return chartData(d_, result_); }
+
+void ReportWindow::showChart() {
+    if (!barView_)
+        return;
+    const ChartData c = chart();
+    auto replace = [](QChartView* v, QChart* next) {
+        QChart* old = v->chart();
+        v->setChart(next ? next : new QChart);
+        delete old;
+    };
+    replace(barView_, makeBarChart(c));
+    if (trendView_)
+        replace(trendView_, makeTrendChart(c));
+}
+
+void ReportWindow::saveChart(const QString& given) {
+    if (result_.rows.isEmpty()) {
+        messages().inform(texts::kNothingToPrint);
+        return;
+    }
+    const QString path = given.isEmpty() ? ui::service().saveFileName(QStringLiteral("保存图表"), QStringLiteral("PNG (*.png)"),
+                                                                       d_.caption + QStringLiteral(".png"))
+                                         : given;
+    if (path.isEmpty())
+        return;
+    guarded([&] { saveChartPng(chart(), path); });
+}
+
+void ReportWindow::printChart(const QString& pdfPath) {
+    if (result_.rows.isEmpty()) {
+        messages().inform(texts::kNothingToPrint);
+        return;
+    }
+    const ChartData c = chart();
+    if (!pdfPath.isEmpty()) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdfPath);
+        reports::printChart(c, printer);
+        return;
+    }
+    QPrintPreviewDialog dialog(this);
+    dialog.setWindowTitle(d_.caption);
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [&c](QPrinter* printer) { reports::printChart(c, *printer); });
+    dialog.exec();
 }
 
 void ReportWindow::findBitBtnClick() {
     clearResult();
     const Params p = params();
+    applyShape(p);
     if (const QStringList no = refusals(d_, p); !no.isEmpty()) {
         for (const QString& t : no)
             messages().inform(t);
@@ -434,14 +584,17 @@ void ReportWindow::findBitBtnClick() {
     grid_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     if (lineModel_ && !result_.rows.isEmpty())
         grid_->setCurrentIndex(model_->index(0, 0)); // the first document's lines
-    for (int i = 0; i < d_.totals.size(); ++i)
-        totals_[i]->setText(d_.totals[i].format.apply(columnSum(result_, d_.totals[i].column)));
+    if (!result_.rows.isEmpty() || !d_.blankTotalsWhenEmpty)
+        for (int i = 0; i < d_.totals.size(); ++i)
+            totals_[i]->setText(d_.totals[i].format.apply(columnSum(result_, d_.totals[i].column)));
+    showChart();
     status_->setText(d_.doneMessage);
     for (const QString& w : result_.warnings)
         messages().inform(w);
-    if (result_.rows.isEmpty() && !d_.emptyMessage.isEmpty())
+    const bool empty = result_.rows.isEmpty();
+    if (empty && !d_.emptyMessage.isEmpty())
         messages().inform(d_.emptyMessage);
-    else if (d_.announceDone)
+    if (d_.announceDone && (!empty || d_.announceDoneWhenEmpty || d_.emptyMessage.isEmpty()))
         messages().inform(d_.doneMessage);
 }
 

@@ -4,6 +4,7 @@
 
 #include <QAbstractTableModel>
 
+class QChartView;
 class QCheckBox;
 class QComboBox;
 class QHBoxLayout;
@@ -22,6 +23,8 @@ class ResultModel : public QAbstractTableModel {
 public:
     // The grid of columns (those with a title are shown).
     explicit ResultModel(const QList<ResultColumn>& columns, QObject* parent = nullptr);
+    // Shows these columns from now on (a description shaped by a run).
+    void setColumns(const QList<ResultColumn>& columns);
     void setRows(const QList<QVariantMap>& rows);
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -34,7 +37,7 @@ public:
     QVariantMap row(int r) const { return rows_.value(r); }
 
 private:
-    QList<const ResultColumn*> shown_;
+    QList<ResultColumn> shown_;
     QList<QVariantMap> rows_;
 };
 
@@ -61,9 +64,19 @@ public:
     void exportData(const QString& path = {});
     // Previews the run shown; with pdfPath, writes it to that PDF file instead.
     void print(const QString& pdfPath = {});
+    // The chart of the run shown (descriptions with a chart part).
+    ChartData chart() const;
+    // Saves the chart as PNG; asks for the file unless path is given.
+    void saveChart(const QString& path = {});
+    // Previews the chart; with pdfPath, prints it to that PDF file instead.
+    void printChart(const QString& pdfPath = {});
+    QChartView* barView() const { return barView_; }
+    QChartView* trendView() const { return trendView_; }
 
 private:
     void clearResult();
+    void showChart();
+    void applyShape(const Params& p);
     void refillStores(QComboBox* box, const QStringList& fixed);
     void pickInto(const Filter& f, QWidget* box);
     QTableView* makeGrid(const QString& name, const QString& accessibleName, const QList<ResultColumn>& columns);
@@ -82,6 +95,8 @@ private:
     ResultModel* lineModel_ = nullptr;
     QList<QLineEdit*> lineTotals_;
     Result result_;
+    QChartView* barView_ = nullptr;
+    QChartView* trendView_ = nullptr;
 };
 
 // Registers the window of every report description with the command table.
