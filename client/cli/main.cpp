@@ -14,6 +14,7 @@
 #include "reportdesc.h"
 #include "saleskinds.h"
 #include "sample.h"
+#include "serversetup.h"
 #include "upgrade.h"
 #include "warehousekinds.h"
 
@@ -63,7 +64,10 @@ int usage() {
                        "  import KIND FILE   import a CSV file (GBK); KIND: units regions categories goods suppliers\n"
                        "                     customers employees\n"
                        "  export KIND FILE   export a list as a CSV file (GBK)\n"
-                       "  fill-short-codes   fill empty short codes of books, suppliers and customers from their names"));
+                       "  fill-short-codes   fill empty short codes of books, suppliers and customers from their names\n"
+                       "  server-setup [--install] [--role NAME] [--port P] [--host H --admin-user U]\n"
+                       "               [--cluster 15/main] [--conf-dir DIR|none] [--avahi-dir DIR|none] [--no-restart]\n"
+                       "          make this machine the shop's database server (as root): login, database, tables, LAN, DNS-SD"));
     std::fprintf(stderr, "%s\n", qUtf8Printable(maintenance::usageText()));
     return 2;
 }
@@ -471,7 +475,8 @@ int main(int argc, char** argv) {
         {QStringLiteral("demo-data"), cmdDemoData},
         {QStringLiteral("import"), cmdImport},
         {QStringLiteral("export"), cmdExport},
-        {QStringLiteral("fill-short-codes"), cmdFillShortCodes}};
+        {QStringLiteral("fill-short-codes"), cmdFillShortCodes},
+        {QStringLiteral("server-setup"), deploy::serverSetupCommand}};
     auto all = maintenance::commands();
     all.insert(commands.begin(), commands.end());
     const auto it = all.find(command);

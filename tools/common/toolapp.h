@@ -1,0 +1,23 @@
+#pragma once
+#include <QApplication>
+#include <QFont>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+namespace kolva::deploy {
+
+// What every deployment program sets up before its window: the client's font, Chinese texts in Qt's own
+// dialogs, the program icon.
+inline void setUpToolApplication(QApplication& app, QTranslator& qtTexts) {
+    QApplication::setApplicationName(QStringLiteral("kolva"));
+    QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("kolva")));
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qt"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtTexts);
+}
+
+} // namespace kolva::deploy
