@@ -3,6 +3,7 @@
 #include "errors.h"
 #include "schema.h"
 
+#include <QCryptographicHash>
 #include <QRegularExpression>
 #include <QSqlQuery>
 
@@ -137,6 +138,65 @@ QStringList mergeBalanceDuplicates() {
             QStringLiteral("DROP TABLE t_kc_merge")};
 }
 
+// What the program's schema is: every table, column and index of the description and the list of
+// earlier versions' changes. A database stamped with it after a complete upgrade needs nothing more.
+const QString& descriptionStamp() {
+    static const QString stamp = [] {
+        QCryptographicHash h(QCryptographicHash::Sha1);
+        for (const schema::Table& t : schema::tables()) {
+            h.addData(t.name.toUtf8() + ':');
+            for (const schema::Column& c : t.columns)
+                h.addData(QStringLiteral("%1 %2 %3,").arg(c.name).arg(int(c.kind)).arg(c.length).toUtf8());
+        }
+        for (const schema::Index& ix : schema::indexes())
+            h.addData(QStringLiteral("%1 %2 %3 %4;").arg(ix.name, ix.table, ix.columns.join(','), ix.unique ? "u" : "").toUtf8());
+        for (const ListEntry& e : kList)
+            h.addData(QStringLiteral("%1 %2 %3 %4;").arg(int(e.op)).arg(QLatin1String(e.table), QLatin1String(e.arg)).arg(e.length).toUtf8());
+        return QString::fromLatin1(h.result().toHex());
+    }();
+    return stamp;
+}
+
+// The shape of the database as the engine counts it, changed by anything that adds, drops or alters a
+// table, column or index (from outside the program too): SQLite's schema version; on PostgreSQL the
+// number of relations and of live columns of the schema.
+QString shapeExpr(const Db& db) {
+    if (!db.isPostgres())
+        return QStringLiteral("CAST((SELECT schema_version FROM pragma_schema_version) AS TEXT)");
+    return QStringLiteral(
+        "(SELECT count(*) FROM pg_class c WHERE c.relnamespace = current_schema()::text::regnamespace)::text || ':' || "
+        "(SELECT count(*) FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+        "WHERE c.relnamespace = current_schema()::text::regnamespace AND a.attnum > 0 AND NOT a.attisdropped)::text");
+}
+
+// One query: whether the database carries the stamp of this program's schema and has not changed shape
+// since it was stamped.
+bool stampedUpToDate(Db& db) {
+    const QString sql = QStringLiteral("SELECT stamp = ? AND shape = %1 FROM schema_stamp").arg(shapeExpr(db));
+    auto ask = [&] {
+        const QVariant v = db.scalar(sql, {descriptionStamp()});
+        return v.isValid() && v.toBool();
+    };
+    try {
+        if (!db.inTransaction())
+            return ask();
+        Db::Transaction sp(db); // a database without the stamp table must not spoil the caller's transaction
+        const bool yes = ask();
+        sp.commit();
+        return yes;
+    } catch (const DbError&) {
+        return false; // not stamped yet
+    }
+}
+
+void writeStamp(Db& db) {
+    Db::Transaction tx(db);
+    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS schema_stamp (stamp TEXT, shape TEXT)"));
+    db.exec(QStringLiteral("DELETE FROM schema_stamp"));
+    db.exec(QStringLiteral("INSERT INTO schema_stamp (stamp, shape) SELECT ?, %1").arg(shapeExpr(db)), {descriptionStamp()});
+    tx.commit();
+}
+
 } // namespace
 
 Catalogue readCatalogue(Db& db) {
@@ -242,9 +302,13 @@ std::vector<Step> plan(const Db& db, const Catalogue& catalogue) {
 
 Report run(Db& db) {
     Report report;
-    const std::vector<Step> steps = plan(db, readCatalogue(db));
-    if (steps.empty())
+    if (stampedUpToDate(db))
         return report;
+    const std::vector<Step> steps = plan(db, readCatalogue(db));
+    if (steps.empty()) {
+        writeStamp(db);
+        return report;
+    }
     Db::Transaction tx(db);
     for (const Step& step : steps) {
         Db::Transaction sp(db);
@@ -272,6 +336,9 @@ Report run(Db& db) {
         }
     }
     tx.commit();
+    // A database that still lacks something is checked in full again next time.
+    if (report.failed.isEmpty())
+        writeStamp(db);
     return report;
 }
 

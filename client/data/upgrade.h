@@ -43,6 +43,8 @@ struct Report {
 };
 
 // Reads the catalogue, then runs only the steps needed, in one transaction, each step in a savepoint.
+// A database that the last complete run stamped, and whose shape has not changed since, is recognised
+// by one query and left alone.
 Report run(Db& db);
 
 // Tables ("t") and columns ("t.c") of the description that the database lacks.

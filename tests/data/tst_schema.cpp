@@ -56,6 +56,35 @@ private slots:
         QCOMPARE(again.failed, QStringList());
     }
 
+    // A complete upgrade stamps the database; the next one recognises it by one query. A change of shape
+    // from outside (a column dropped) or the stamp of another version of the schema brings back the
+    // full check.
+    void stampedDatabase() {
+        QFETCH_GLOBAL(QString, engine);
+        test::TestDb t(engine);
+        QVERIFY(upgrade::run(t.db()).failed.isEmpty());
+        const QString stamp = t.db().scalar("SELECT stamp FROM schema_stamp").toString();
+        QVERIFY(!stamp.isEmpty());
+        QCOMPARE(upgrade::run(t.db()).applied, QStringList());
+
+        t.db().exec("ALTER TABLE wzdm DROP COLUMN auther");
+        QCOMPARE(upgrade::missing(t.db()), QStringList{"wzdm.auther"});
+        QCOMPARE(upgrade::run(t.db()).applied.size(), 1);
+        QCOMPARE(upgrade::missing(t.db()), QStringList());
+
+        t.db().exec("UPDATE schema_stamp SET stamp = 'an earlier version'");
+        QCOMPARE(upgrade::run(t.db()).applied, QStringList());
+        QCOMPARE(t.db().scalar("SELECT stamp FROM schema_stamp").toString(), stamp);
+        QCOMPARE(t.db().scalar("SELECT count(*) FROM schema_stamp").toInt(), 1);
+
+        // Inside a transaction of the caller, a database without the stamp does not spoil it.
+        t.db().exec("DROP TABLE schema_stamp");
+        Db::Transaction tx(t.db());
+        QCOMPARE(upgrade::run(t.db()).failed, QStringList());
+        tx.commit();
+        QCOMPARE(t.db().scalar("SELECT stamp FROM schema_stamp").toString(), stamp);
+    }
+
     void oldDatabaseIsBroughtUpToDate() {
         QFETCH_GLOBAL(QString, engine);
         test::TestDb t(engine);
