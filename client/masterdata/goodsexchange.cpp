@@ -5,7 +5,6 @@
 #include "partnerservice.h"
 #include "pinyin.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 
 namespace kolva::masterdata {
@@ -44,28 +43,36 @@ int fillShortCodes(Db& db) {
         const char* table;
         const char* nameColumn;
     };
+    // One read of the names still without a short code, the codes made here, then one statement per
+    // chunk of names: a shop of tens of thousands of books is one pass, not a statement per book.
+    constexpr qsizetype kChunk = 5000;
     int changed = 0;
     Db::Transaction tx(db);
     for (const Source& s : {Source{"wzdm", "name"}, Source{"gfdm", "unitname"}, Source{"xfdm", "unitname"}}) {
         const QString t = QString::fromLatin1(s.table);
         const QString n = QString::fromLatin1(s.nameColumn);
-        QStringList names;
+        QList<QPair<QString, QString>> codes; // name, short code
         QSqlQuery q = db.exec(
             QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE (short IS NULL OR short = '') AND %1 <> ''")
                 .arg(n, t));
-        while (q.next())
-            names << q.value(0).toString();
-        QSqlQuery u(db.handle());
-        if (!u.prepare(
-                QStringLiteral("UPDATE %1 SET short = ? WHERE (short IS NULL OR short = '') AND %2 = ?")
-                    .arg(t, n)))
-            throw DbError(u.lastError().text().simplified(), u.lastQuery());
-        for (const QString& name : names) {
+        while (q.next()) {
+            const QString name = q.value(0).toString();
             const QString code = TpinyinForm::MakeSpellCode(name, 0);
-            if (code.isEmpty()) continue;
-            u.bindValue(0, code);
-            u.bindValue(1, name);
-            if (!u.exec()) throw DbError(u.lastError().text().simplified(), u.lastQuery());
+            if (!code.isEmpty())
+                codes.append({name, code});
+        }
+        for (qsizetype i = 0; i < codes.size(); i += kChunk) {
+            const auto part = codes.mid(i, kChunk);
+            QVariantList params;
+            params.reserve(part.size() * 2);
+            for (const auto& [name, code] : part)
+                params << name << code;
+            const QString values = QStringList(part.size(), QStringLiteral("(?, ?)")).join(QStringLiteral(", "));
+            QSqlQuery u = db.exec(QStringLiteral("WITH v(name, code) AS (VALUES %1) "
+                                                 "UPDATE %2 SET short = v.code FROM v "
+                                                 "WHERE %2.%3 = v.name AND (%2.short IS NULL OR %2.short = '')")
+                                      .arg(values, t, n),
+                                  params);
             changed += u.numRowsAffected();
         }
     }
