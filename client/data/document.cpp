@@ -488,6 +488,8 @@ QStringList DocumentStore::saveOnce(const QVariantMap& header, const QList<DocLi
         } else if (exists(number)) {
             return {text(kind_.duplicateMessage)};
         }
+        if (sideRowTaken(header))
+            return {text(kind_.duplicateMessage)};
         // Every balance row the save changes is locked first, in the one order all clients use; the
         // stock test then reads balances no other client can change before this save ends.
         TgrobalsForm ledger(db_);
@@ -505,6 +507,7 @@ QStringList DocumentStore::saveOnce(const QVariantMap& header, const QList<DocLi
                       .arg(kind_.headerTable, kind_.headerColumns.join(QStringLiteral(", ")), marks(kind_.headerColumns.size())),
                   hv);
         insertLines(header, stored);
+        insertSideRows(header);
         ledger.applyDeltas(deltas);
         tx.commit();
     } catch (const DbError& e) {
@@ -513,6 +516,51 @@ QStringList DocumentStore::saveOnce(const QVariantMap& header, const QList<DocLi
         throw;
     }
     return {};
+}
+
+namespace {
+bool sideRowDue(const DocumentKind::SideRow& side, const QVariantMap& header, double net) {
+    if (!side.onlyIf.isEmpty() && header.value(side.onlyIf).toString() != side.onlyIfValue)
+        return false;
+    return !side.onlyIfNetPositive || net > 0;
+}
+} // namespace
+
+bool DocumentStore::sideRowTaken(const QVariantMap& header) {
+    const double net = header.value(kind_.headerNetTotal).toDouble();
+    for (const DocumentKind::SideRow& side : kind_.sideRows)
+        if (sideRowDue(side, header, net) &&
+            !db_.rows(QStringLiteral("SELECT 1 FROM %1 WHERE code = ?").arg(checkedIdentifier(side.table)),
+                      {header.value(QStringLiteral("code"))})
+                 .isEmpty())
+            return true;
+    return false;
+}
+
+void DocumentStore::insertSideRows(const QVariantMap& header) {
+    const double net = header.value(kind_.headerNetTotal).toDouble();
+    for (const DocumentKind::SideRow& side : kind_.sideRows) {
+        if (!sideRowDue(side, header, net))
+            continue;
+        QStringList columns;
+        QVariantList values;
+        for (const auto& [column, source] : side.values) {
+            columns << checkedIdentifier(column);
+            if (source == QLatin1String("net"))
+                values << net;
+            else if (source == QLatin1String("-net"))
+                values << -net;
+            else if (source.startsWith(QLatin1Char('=')))
+                values << source.mid(1);
+            else if (source.isEmpty())
+                values << QString();
+            else
+                values << header.value(source);
+        }
+        db_.write(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(checkedIdentifier(side.table), columns.join(QStringLiteral(", ")), marks(columns.size())),
+                  values);
+    }
 }
 
 void DocumentStore::insertLines(const QVariantMap& header, const QList<DocLine>& stored) {
@@ -527,7 +575,7 @@ void DocumentStore::insertLines(const QVariantMap& header, const QList<DocLine>&
         lv.reserve(part.size() * perRow);
         for (const DocLine& l : part)
             for (const QString& c : kind_.lineColumns) {
-                if (fromHeader.contains(c))
+                if (fromHeader.contains(c) || kind_.headerIntoLines.contains(c))
                     lv << header.value(c);
                 else if (c == kind_.discountColumn && kind_.zeroDiscountStoredAs100 && num(l.values.value(c)) == 0)
                     lv << 100.0;

@@ -187,6 +187,14 @@ struct DocumentKind {
     // The line dialog: its object name, the titles of its goods fields, and the message for a remark over
     // 30 bytes ("" = not tested).
     QString dialogName = QStringLiteral("in_inForm");
+    QString dialogDiscountLabel = QStringLiteral("折扣(%)");
+    QString dialogDiscountDefault = QStringLiteral("100");
+    // The price and calculation selectors in the window and its dialog (false: the first price rule
+    // always, the net amount from the discount).
+    bool priceSelectors = true;
+    // A button that sets the current line's discount, to whole percent, from its net amount and writes
+    // it to every line of that goods, the net amounts kept ("算折扣"; "" = none).
+    QString discountButton;
     QString dialogCodeLabel = QStringLiteral("商品代码");
     QString dialogNameLabel = QStringLiteral("商品名称");
     QString remarkTooLong;
@@ -204,6 +212,26 @@ struct DocumentKind {
     // Tables that hold rows under a stored document's number in their column code beside its header and
     // lines (the receipt taken with a sale, the refund of a return): removed with the document.
     QStringList sidePostings;
+    // Rows written into such a table in the save's transaction (list the table in sidePostings too). Each
+    // value comes from a header column, "net" / "-net" (the net total, negated), "=text" (that text) or
+    // "" (empty). The row is written when the header column onlyIf holds onlyIfValue ("" = always) and,
+    // with onlyIfNetPositive, the net total is above 0. A table already holding a row under the number
+    // refuses the save with the duplicate message: a document never gets a second such row.
+    struct SideRow {
+        QString table;
+        QList<QPair<QString, QString>> values; // column, source
+        QString onlyIf = {};
+        QString onlyIfValue = {};
+        bool onlyIfNetPositive = false;
+    };
+    QList<SideRow> sideRows;
+    // Header columns also stored in every line (beside code, date1, store and type1).
+    QStringList headerIntoLines;
+    // A document number chosen through a department starts with this ("toxf"; a mode's own prefix wins).
+    QString numberPrefix;
+    // Fills header values that a document saved without its window does not name (defaults of the
+    // window's lists, a number by the kind's own rule); nullptr = nothing to fill.
+    std::function<void(Db&, QVariantMap&)> completeImport;
 
     // Lifecycle.
     bool replaceOnSave = false;    // saving a stored number replaces that document (orders)
@@ -369,6 +397,9 @@ private:
     QStringList saveOnce(const QVariantMap& header, const QList<DocLine>& lines);
     // The stored lines of a document, many to a statement.
     void insertLines(const QVariantMap& header, const QList<DocLine>& lines);
+    // The kind's side rows of a header being saved: whether one is stored already; writing them.
+    bool sideRowTaken(const QVariantMap& header);
+    void insertSideRows(const QVariantMap& header);
     QString typeFilter(const QString& alias = {}) const;
 
     Db& db_;

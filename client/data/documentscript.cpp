@@ -23,7 +23,7 @@ QStringList documentKindWords() {
     return out;
 }
 
-QStringList importDocument(DocumentStore& store, const DocumentImport& in) {
+QStringList importDocument(DocumentStore& store, const DocumentImport& in, QString* saved) {
     const DocumentKind& kind = store.kind();
     QStringList refused;
     if (!in.mode.isEmpty() && !store.setMode(in.mode))
@@ -51,16 +51,20 @@ QStringList importDocument(DocumentStore& store, const DocumentImport& in) {
         refused << QStringLiteral("没有这种价格来源: ") + in.priceSource;
     if (!refused.isEmpty())
         return refused;
-    const QString number = in.header.value(QStringLiteral("code")).toString();
+    QVariantMap header = in.header;
+    if (!header.value(QStringLiteral("date1")).toDate().isValid())
+        header[QStringLiteral("date1")] = QDate::currentDate();
+    header[QStringLiteral("input_date")] = QDate::currentDate();
+    if (kind.completeImport)
+        kind.completeImport(store.db(), header);
+    const QString number = header.value(QStringLiteral("code")).toString();
+    if (saved)
+        *saved = number;
     for (DocLine& l : lines) {
         l.values[QStringLiteral("code")] = number;
         if (!in.priceSource.isEmpty())
             store.fillFromGoods(l, in.priceSource);
     }
-    QVariantMap header = in.header;
-    if (!header.value(QStringLiteral("date1")).toDate().isValid())
-        header[QStringLiteral("date1")] = QDate::currentDate();
-    header[QStringLiteral("input_date")] = QDate::currentDate();
     return store.save(header, lines);
 }
 

@@ -20,8 +20,8 @@ struct DocumentImport {
 };
 
 // Reads the lines and saves the document. Returns the refusals (the window's texts; unknown party or
-// goods codes named), empty when saved. Throws Error for an unreadable file, DbError when the
-// database fails (nothing stored).
-QStringList importDocument(DocumentStore& store, const DocumentImport& in);
+// goods codes named), empty when saved; with saved, the number it was saved under (the kind may choose
+// it). Throws Error for an unreadable file, DbError when the database fails (nothing stored).
+QStringList importDocument(DocumentStore& store, const DocumentImport& in, QString* saved = nullptr);
 
 } // namespace kolva

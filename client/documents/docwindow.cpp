@@ -188,7 +188,7 @@ void DocumentWindow::build() {
     cacuType_->setObjectName(QStringLiteral("cacu_typeBox"));
     cacuType_->addItems({QStringLiteral("折扣算实洋"), QStringLiteral("实洋算折扣")});
     // Price and discount selectors only where lines have discounts.
-    if (kind_.valuation == DocumentKind::Valuation::Discounted) {
+    if (kind_.valuation == DocumentKind::Valuation::Discounted && kind_.priceSelectors) {
         place(labels.priceType, priceType_);
         place(QStringLiteral("计算方式"), cacuType_);
     } else {
@@ -236,6 +236,11 @@ void DocumentWindow::build() {
     auto* del = button(this, commands, QStringLiteral("deleteBitBtn"), labels.deleteLine, QKeySequence(Qt::CTRL | Qt::Key_Delete));
     auto* write = button(this, commands, QStringLiteral("writeBitBtn"), kind_.editButtonText, QKeySequence(Qt::Key_F4));
     write->setVisible(kind_.lineDialog);
+    if (!kind_.discountButton.isEmpty()) {
+        auto* rate = button(this, commands, QStringLiteral("cacu_rateBitBtn"), kind_.discountButton);
+        connect(rate, &QPushButton::clicked, this, &DocumentWindow::discountFromNet);
+        editButtons_ << rate;
+    }
     if (!kind_.revalueButton.isEmpty()) {
         auto* tj = button(this, commands, QStringLiteral("tjBitBtn"), kind_.revalueButton);
         connect(tj, &QPushButton::clicked, this, &DocumentWindow::revalue);
@@ -285,7 +290,7 @@ void DocumentWindow::build() {
     status->addPermanentWidget(signer);
     root->addWidget(status);
 
-    editButtons_ = {ok, add, write, deleteDoc, del};
+    editButtons_ << ok << add << write << deleteDoc << del;
     connect(ok, &QPushButton::clicked, this, &DocumentWindow::okBitBtnClick);
     connect(add, &QPushButton::clicked, this, &DocumentWindow::addBitBtnClick);
     connect(del, &QPushButton::clicked, this, &DocumentWindow::deleteBitBtnClick);
@@ -409,6 +414,27 @@ void DocumentWindow::revalue() {
     showTotals();
 }
 
+void DocumentWindow::discountFromNet() {
+    commitGridEdit();
+    const int row = currentRow();
+    if (!editable_ || row < 0 || lines_->at(row).goods().isEmpty())
+        return;
+    const DocLine current = lines_->at(row);
+    const double discount = store_->discountFor(current, 0);
+    const QVariant net = current.values.value(kind_.netAmountColumn);
+    for (int r = 0; r < lines_->rowCount(); ++r) {
+        if (lines_->at(r).goods() != current.goods())
+            continue;
+        DocLine l = lines_->at(r);
+        l.values[kind_.discountColumn] = discount;
+        l.values[kind_.netAmountColumn] = net;
+        lines_->replace(r, l, false);
+    }
+    showTotals();
+    setCurrentRow(0);
+}
+
+
 void DocumentWindow::setMode(int index) {
     if (index < 0 || index >= kind_.modes.size())
         return;
@@ -531,7 +557,7 @@ void DocumentWindow::setNumberForDepartment(const QString& department) {
         return;
     guarded([&] {
         TgrobalsForm& g = Tdm1::instance().grobals();
-        QString number = (store_->mode() ? store_->mode()->numberPrefix : QString()) + g.cac_codefirst(department, date_->date());
+        QString number = (store_->mode() ? store_->mode()->numberPrefix : kind_.numberPrefix) + g.cac_codefirst(department, date_->date());
         for (int guard = 0; guard < 10000 && store_->exists(number); ++guard)
             number = TgrobalsForm::codenext(number);
         code_->setText(number);

@@ -79,6 +79,8 @@ public:
     void setMode(int index);
     // Prices the lines again and recomputes the totals ("统计").
     void revalue();
+    // The current line's discount to whole percent from its net amount, on every line of its goods.
+    void discountFromNet();
 
 protected:
     void setEditable(bool on);

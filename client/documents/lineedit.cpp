@@ -69,7 +69,7 @@ Tin_inForm::Tin_inForm(DocumentWindow& window) : QDialog(&window), window_(windo
     };
     formRow(true, QStringLiteral("数量"), box(QStringLiteral("wz_numEdit"), QStringLiteral("0")));
     formRow(priced, QStringLiteral("单价"), box(QStringLiteral("wz_priceEdit"), QStringLiteral("0")));
-    formRow(discounted, QStringLiteral("折扣(%)"), box(discountBox_, QStringLiteral("100")));
+    formRow(discounted, kind.dialogDiscountLabel, box(discountBox_, kind.dialogDiscountDefault));
     if (!listBox_.isEmpty())
         formRow(discounted, QStringLiteral("码洋"), box(listBox_, QStringLiteral("0"), false));
     formRow(priced, kind.dialogNetLabel, box(netBox_, QStringLiteral("0"), discounted));
@@ -77,12 +77,12 @@ Tin_inForm::Tin_inForm(DocumentWindow& window) : QDialog(&window), window_(windo
     cacuType_ = new QComboBox(this);
     cacuType_->setObjectName(QStringLiteral("cacu_typeBox"));
     cacuType_->addItems({QStringLiteral("折扣算实洋"), QStringLiteral("实洋算折扣")});
-    formRow(discounted, QStringLiteral("计算方式"), cacuType_);
+    formRow(discounted && kind.priceSelectors, QStringLiteral("计算方式"), cacuType_);
     priceType_ = new QComboBox(this);
     priceType_->setObjectName(QStringLiteral("price_typeBox"));
     for (const PriceRule& r : kind.priceRules)
         priceType_->addItem(r.name);
-    formRow(discounted, kind.labels.priceType, priceType_);
+    formRow(discounted && kind.priceSelectors, kind.labels.priceType, priceType_);
     v->addLayout(form);
 
     auto* row = new QHBoxLayout;
@@ -243,7 +243,7 @@ void Tin_inForm::clearFields() {
         e->clear();
     field(QStringLiteral("wz_numEdit"))->setText(QStringLiteral("0"));
     field(QStringLiteral("wz_priceEdit"))->setText(QStringLiteral("0"));
-    field(discountBox_)->setText(QStringLiteral("100"));
+    field(discountBox_)->setText(window_.store().kind().dialogDiscountDefault);
     field(netBox_)->setText(QStringLiteral("0"));
     if (!listBox_.isEmpty())
         field(listBox_)->setText(QStringLiteral("0"));

@@ -109,9 +109,10 @@ int LineModel::append(DocLine line) {
     return row;
 }
 
-void LineModel::replace(int row, DocLine line) {
+void LineModel::replace(int row, DocLine line, bool recompute) {
     line.id = lines_[row].id;
-    store_.recompute(line);
+    if (recompute)
+        store_.recompute(line);
     lines_[row] = std::move(line);
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
     emit amountsChanged();
