@@ -44,7 +44,10 @@ private slots:
 
         const QString goods = t->db().scalar("SELECT min(code) FROM wzdm").toString();
         const QString file = writeLines(goods + ",x,,本,20,6,,75,,到货\r\n");
-        const QStringList header{"--department", "采购部", "--purchaser", "李建国", "--supplier", "C00002",
+        const QString buyer = t->db().scalar("SELECT min(name) FROM name WHERE department = '采购部'").toString();
+        const QString seller = t->db().scalar("SELECT min(name) FROM name WHERE department = '门市部'").toString();
+        t->db().exec("INSERT INTO name (code, name, department, empowers) VALUES ('900', '脚本', '财务部', '是')");
+        const QStringList header{"--department", "采购部", "--purchaser", buyer, "--supplier", "C00002",
                                  "--store", "总仓", "--date", "2026-12-01", "--operator", "脚本"};
         r = kolvactl(QStringList{"import-document", "in", file, "--number", "CG-2612010009"} + header);
         QVERIFY2(r.code == 0, qPrintable(r.err));
@@ -57,7 +60,7 @@ private slots:
         r = kolvactl(QStringList{"import-document", "in", file, "--number", "CG-2612010009"} + header);
         QCOMPARE(r.code, 1);
         QCOMPARE(r.err, QString("kolvactl: 此进仓单号已经存在，不能存盘\n"));
-        r = kolvactl({"import-document", "in", file, "--number", "123", "--purchaser", "李建国", "--supplier", "C00002",
+        r = kolvactl({"import-document", "in", file, "--number", "123", "--purchaser", buyer, "--supplier", "C00002",
                       "--store", "总仓"});
         QCOMPARE(r.code, 1);
         QCOMPARE(r.err, QString("kolvactl: 采购部门空，不能存盘\nkolvactl: 进仓单号长度必须大于4位\n"));
@@ -68,6 +71,25 @@ private slots:
         r = kolvactl(QStringList{"import-document", "in", writeLines("Z-404,x,,,1,1\r\n"), "--number", "CG-2612010011"} + header);
         QCOMPARE(r.code, 1);
         QVERIFY(r.err.contains("图书代码不存在: Z-404"));
+        // Header values come from their lists, as the window's boxes offer them; the operator is one who
+        // may log on.
+        const QList<QPair<QStringList, QString>> unknown{
+            {{"--store", "后院"}, "进仓仓库不存在: 后院"},
+            {{"--department", "外联部"}, "采购部门不存在: 外联部"},
+            {{"--purchaser", "无名氏"}, "采购人不存在: 无名氏"},
+            {{"--purchaser", seller}, "采购人不是采购部的员工: " + seller},
+            {{"--operator", "无名氏"}, "操作员不存在: 无名氏"},
+            {{"--operator", "李建国"}, "操作员不存在: 李建国"}, // an employee who may not log on
+        };
+        t->db().exec("INSERT INTO name (code, name, department, empowers) VALUES ('901', '李建国', '采购部', '否')");
+        writeLines(goods + ",x,,本,20,6,,75,,到货\r\n");
+        for (const auto& [change, message] : unknown) {
+            QStringList args = header;
+            args[args.indexOf(change[0]) + 1] = change[1];
+            r = kolvactl(QStringList{"import-document", "in", file, "--number", "CG-2612010011"} + args);
+            QCOMPARE(r.code, 1);
+            QCOMPARE(r.err, "kolvactl: " + message + "\n");
+        }
         for (const QString& quantity : QStringList{"十八", "nan", "-inf"}) {
             r = kolvactl(QStringList{"import-document", "in", writeLines(goods + ",x,,本,20," + quantity + ",,75,,\r\n"),
                                      "--number", "CG-2612010012"} + header);

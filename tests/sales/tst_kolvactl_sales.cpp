@@ -31,6 +31,7 @@ private slots:
         t = std::make_unique<test::TestDb>(engine);
         t->createSchema();
         test::seedBasicLists(t->db());
+        t->db().exec("INSERT INTO name (code, name, department, empowers) VALUES ('900', '脚本', '门市部', '是')"); // the scripts' operator
         t->db().exec("INSERT INTO kc_name_all (code1, store, num) VALUES ('A-00001', '总仓', 5)");
     }
     void cleanup() { t.reset(); }

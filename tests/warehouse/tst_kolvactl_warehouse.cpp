@@ -34,6 +34,7 @@ private slots:
         t = std::make_unique<test::TestDb>(engine);
         t->createSchema();
         test::seedBasicLists(t->db());
+        t->db().exec("INSERT INTO name (code, name, department, empowers) VALUES ('900', '脚本', '门市部', '是')"); // the scripts' operator
         t->db().exec("INSERT INTO kc_name_all (code1, store, num) VALUES ('A-00001', '总仓', 5)");
         // What was paid for it: the requisition's average price.
         t->db().exec("INSERT INTO in_all (code, wz_code, wz_num, wz_price, tax_rate) VALUES ('CG-2611010001', 'A-00001', 5, 20, 100)");
@@ -106,13 +107,13 @@ private slots:
                                 "--supplier", "C00001", "--store", "总仓"});
         QVERIFY2(r.code == 0, qPrintable(r.err));
         r = kolvactl(QStringList{"import-document", "chg", "-", "--from-document", "CG-2612010001", "--number", "CG-2612140001",
-                                 "--from-store", "总仓", "--to-store", "二号库"} + header);
+                                 "--from-store", "总仓", "--to-store", "门市仓"} + header);
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QCOMPARE(stock("A-00001"), 5.0);
-        QCOMPARE(stock("A-00001", "二号库"), 6.0);
+        QCOMPARE(stock("A-00001", "门市仓"), 6.0);
         QCOMPARE(t->db().scalar("SELECT count(*) FROM chg_all").toInt(), 1);
         r = kolvactl(QStringList{"import-document", "chg", "-", "--from-document", "CG-2699999999", "--number", "CG-2612140002",
-                                 "--from-store", "总仓", "--to-store", "二号库"} + header);
+                                 "--from-store", "总仓", "--to-store", "门市仓"} + header);
         QCOMPARE(r.code, 1);
         QCOMPARE(t->db().scalar("SELECT count(*) FROM chg_name").toInt(), 1);
     }
