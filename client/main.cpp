@@ -3,6 +3,8 @@
 #include "goodspartners.h"
 #include "inform.h"
 #include "inkind.h"
+#include "payform.h"
+#include "receiptform.h"
 #include "reportwindow.h"
 #include "salesforms.h"
 #include "saleskinds.h"
@@ -14,8 +16,10 @@ int main(int argc, char** argv) {
     kolva::admin::registerWindows();
     kolva::purchasing::registerKinds();
     kolva::purchasing::registerWindows();
+    kolva::purchasing::registerPaymentWindow();
     kolva::sales::registerKinds();
     kolva::sales::registerWindows();
+    kolva::sales::registerReceiptWindow();
     kolva::warehouse::registerKinds();
     kolva::warehouse::registerWindows();
     kolva::reports::registerWindows();

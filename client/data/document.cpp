@@ -159,8 +159,8 @@ QStringList DocumentStore::dayList(const QDate& day) {
     if (!type1().isEmpty())
         params << type1();
     QStringList out;
-    QSqlQuery q = db_.exec(QStringLiteral("SELECT code FROM %1 WHERE date1 = ?%2 GROUP BY code ORDER BY %3")
-                               .arg(kind_.headerTable, typeFilter(), db_.binary(QStringLiteral("code"))),
+    QSqlQuery q = db_.exec(QStringLiteral("SELECT code FROM %1 WHERE %4 = ?%2 GROUP BY code ORDER BY %3")
+                               .arg(kind_.headerTable, typeFilter(), db_.binary(QStringLiteral("code")), checkedIdentifier(kind_.dateColumn)),
                            params);
     while (q.next())
         out << q.value(0).toString();
@@ -370,6 +370,10 @@ QStringList DocumentStore::check(const QVariantMap& header, const QList<DocLine>
     }
     if (!TgrobalsForm::can_save(codes) || !anyStored)
         return {text(kind_.emptyMessage)};
+    return checkHeader(header, lines);
+}
+
+QStringList DocumentStore::checkHeader(const QVariantMap& header, const QList<DocLine>& lines) {
     const QString number = header.value(QStringLiteral("code")).toString();
     QStringList out;
     bool groupFailed = false;
@@ -381,7 +385,8 @@ QStringList DocumentStore::check(const QVariantMap& header, const QList<DocLine>
         bool fails = false;
         switch (c.test) {
         case SaveCheck::Test::Required:
-            fails = header.value(c.column).toString().isEmpty();
+            fails = header.value(c.column).toString().isEmpty() &&
+                    (c.whenColumn.isEmpty() || header.value(c.whenColumn).toString() == c.whenValue);
             break;
         case SaveCheck::Test::NotStored:
             fails = !number.isEmpty() && exists(number);
@@ -650,8 +655,8 @@ QList<DocLine> DocumentStore::importCsv(const QString& path, const QList<DocLine
 QString DocumentStore::nextNumber(const QDate& day) {
     QStringList list;
     if (kind_.modesShareNumbers) {
-        QSqlQuery q = db_.exec(QStringLiteral("SELECT code FROM %1 WHERE date1 = ? GROUP BY code ORDER BY %2")
-                                   .arg(kind_.headerTable, db_.binary(QStringLiteral("code"))),
+        QSqlQuery q = db_.exec(QStringLiteral("SELECT code FROM %1 WHERE %3 = ? GROUP BY code ORDER BY %2")
+                                   .arg(kind_.headerTable, db_.binary(QStringLiteral("code")), checkedIdentifier(kind_.dateColumn)),
                                {day});
         while (q.next())
             list << q.value(0).toString();

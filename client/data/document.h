@@ -55,6 +55,7 @@ struct HeaderField {
     QString choiceTable = {};
     QString choiceColumn = {};
     int span = 1;       // header cells taken
+    QString initial = {}; // what a new document starts with ("现金")
 };
 
 // One check before a save. Consecutive checks marked firstOnly report only their first failure;
@@ -74,6 +75,8 @@ struct SaveCheck {
     bool firstOnly = false;
     bool emptyFails = false; // TailDigits: an empty number fails too
     int maxLength = 0;       // MinLength: a number longer than this fails too (0 = no limit)
+    QString whenColumn = {}; // Required: only when this header column holds whenValue ("" = always)
+    QString whenValue = {};
 };
 
 // A stock movement of a saved document: each stored line moves factor x quantity in the warehouse
@@ -113,6 +116,7 @@ struct DocumentKind {
     QString word;        // rights word of its command ("in", "show")
     QString title;       // printed heading after the company name ("进仓单")
     QString headerTable; // in_name
+    QString dateColumn = QStringLiteral("date1"); // the header's date: the day lists go by it
     QString lineTable;   // in_all
     QString templ;       // in1: columns of a line in the window
     QString type1;       // stored in type1 of header and lines where kinds share tables ("" = none)
@@ -133,6 +137,7 @@ struct DocumentKind {
     } labels;
     QList<HeaderField> header;  // fields after date and number, in the order shown
     QList<LineColumn> columns;  // the line grid
+    bool goodsLines = true;     // lines name goods (a line without goods is blank: neither stored nor printed)
     bool lineDialog = true;     // lines are also edited in the dialog "编辑"
     bool dialogShowsList = false; // the dialog shows the list amount (码洋) beside the net amount
     QString dialogNetLabel = QStringLiteral("金额");
@@ -367,6 +372,8 @@ public:
 
     // The save checks; returns the messages to show, empty when the document may be saved.
     QStringList check(const QVariantMap& header, const QList<DocLine>& lines);
+    // The kind's checks alone, without the test for lines (documents whose rows are not goods lines).
+    QStringList checkHeader(const QVariantMap& header, const QList<DocLine>& lines = {});
 
     // Runs the checks, then saves in one transaction: header, the lines with goods and a quantity other
     // than 0, the stock test on locked balances and the movements. Returns the messages of failed checks

@@ -84,6 +84,7 @@ QWidget* HeaderPanel::build(const HeaderField& f) {
         select11(box, table, column);
         select11OnEntry(box, table, column);
         box->setCurrentIndex(-1);
+        box->setEditText(f.initial);
         return box;
     }
     case K::Store: {
@@ -230,9 +231,9 @@ void HeaderPanel::clear() {
         default:
             if (auto* box = qobject_cast<QComboBox*>(f.widget)) {
                 box->setCurrentIndex(-1);
-                box->setEditText(QString());
+                box->setEditText(f.def.initial);
             } else if (auto* line = qobject_cast<QLineEdit*>(f.widget)) {
-                line->clear();
+                line->setText(f.def.initial);
             }
         }
     }
@@ -249,6 +250,7 @@ void HeaderPanel::setParty(const QString& code) {
             return;
         partyCode_ = code;
         f->widget->findChild<QLineEdit*>()->setText(name.toString());
+        emit partyChosen(code);
     });
 }
 

@@ -42,6 +42,8 @@ signals:
     void orderChosen(const QString& order);
     // A warehouse box changed.
     void storeChanged();
+    // A party was chosen (by code or through the picker).
+    void partyChosen(const QString& code);
 
 private:
     struct Field {

@@ -125,7 +125,7 @@ void printStoredDocument(DocumentStore& store, const QString& number, const QStr
 RowList documentRows(const DocumentPrint& p) {
     RowList rows;
     for (const DocLine& l : p.lines)
-        if (!l.goods().isEmpty())
+        if (!p.kind->goodsLines || !l.goods().isEmpty())
             rows.append(l.values);
     return rows;
 }

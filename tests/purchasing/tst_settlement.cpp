@@ -1,0 +1,220 @@
+// Supplier payments and customer receipts: the list of a party's open documents, the checks, what is
+// stored, and the window driven as a bookkeeper drives it, on both engines.
+#include "docheader.h"
+#include "grobals.h"
+#include "payform.h"
+#include "paykind.h"
+#include "receiptform.h"
+#include "receiptkind.h"
+#include "settleprint.h"
+#include "widgets.h"
+#include "windowfixture.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace kolva;
+using test::child;
+
+class TestSettlement : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::WindowFixture> f;
+    Db& db() { return f->db(); }
+    QStringList said() const { return f->rec->said(); }
+    qint64 count(const QString& table) { return qint64(db().number("SELECT COUNT(*) FROM " + table)); }
+
+    // Stock-ins, returns and payments of supplier C00001 (and one of another supplier).
+    void purchases() {
+        db().exec("INSERT INTO in_name (code, date1, gfdm, all_money) VALUES "
+                  "('CG-0001', '2026-12-01', 'C00001', 1000), ('CG-0002', '2026-12-02', 'C00001', 120.5), "
+                  "('CG-0003', '2026-12-03', 'C00001', 60), ('CG-0004', '2026-12-03', 'C00009', 70)");
+        db().exec("INSERT INTO togf_name (code, date1, gfdm, all_money, in_code) VALUES "
+                  "('GF-0001', '2026-12-04', 'C00001', 200, 'CG-0001'), ('GF-0002', '2026-12-04', 'C00001', 30, '')");
+        db().exec("INSERT INTO in_fk (code, fk_date, in_code, fk_money, gfdm) VALUES "
+                  "('FK-0001', '2026-12-05', 'CG-0001', 300, 'C00001'), ('FK-0001', '2026-12-05', 'CG-0003', 60, 'C00001')");
+    }
+    QVariantMap paymentHeader(const QString& number) {
+        return {{"code", number}, {"fk_date", QDate(2026, 12, 14)}, {"input_date", QDate(2026, 12, 14)},
+                {"department", "采购部"}, {"name1", "李建国"}, {"gfdm", "C00001"}, {"fk_lx", "应付款"},
+                {"fk_type", "现金"}, {"fk_source", "现金—人民币"}, {"fk_check", ""}, {"remark", ""},
+                {"input_name", "超级用户"}};
+    }
+
+private slots:
+    void initTestCase_data() { test::addEngines(); }
+    void initTestCase() {
+        test::registerPicker("TgfdmselForm");
+        test::registerPicker("TxfdmselForm");
+    }
+    void init() {
+        QFETCH_GLOBAL(QString, engine);
+        f = std::make_unique<test::WindowFixture>(engine);
+    }
+    void cleanup() { f.reset(); }
+
+    void thePayableListNetsReturnsAndPaymentsInCents() {
+        purchases();
+        SettlementStore s(db(), supplierPaymentKind());
+        const QList<SettleRow> rows = s.openDocuments("C00001");
+        // CG-0003 is paid in full and left out; the return without a stock-in is a row of its own.
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows[0].doc, QString("CG-0001"));
+        QCOMPARE(rows[0].date, QDate(2026, 12, 1));
+        QCOMPARE(rows[0].owed, 80000);
+        QCOMPARE(rows[0].settled, 30000);
+        QCOMPARE(rows[0].open(), 50000);
+        QCOMPARE(rows[1].doc, QString("CG-0002"));
+        QCOMPARE(rows[1].open(), 12050);
+        QCOMPARE(rows[2].doc, QString("GF-0002"));
+        QCOMPARE(rows[2].owed, -3000);
+        QVERIFY(!rows[2].date.isValid());
+        QVERIFY(s.openDocuments("").isEmpty());
+    }
+
+    void refusalsStoreNothing_data() {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("now");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("overpaid by a cent") << "FK-0002" << "现金" << "500.01" << QStringList{"现付金额>未付款金额,不能存盘"};
+        QTest::newRow("not a number") << "FK-0002" << "现金" << "5O0" << QStringList{"现付金额>未付款金额,不能存盘"};
+        QTest::newRow("cheque without number") << "FK-0002" << "支票" << "100" << QStringList{"支票号空，不能存盘"};
+        QTest::newRow("number stored") << "FK-0001" << "现金" << "100"
+                                       << QStringList{"此付款单号已经存在，不能存盘", "该单号已存在，不能存盘"};
+        QTest::newRow("short number") << "FK1" << "现金" << "100"
+                                      << QStringList{"付款单号长度必须大于4位", "付款单号最后4位必须为数字"};
+    }
+    void refusalsStoreNothing() {
+        QFETCH(QString, number);
+        QFETCH(QString, method);
+        QFETCH(QString, now);
+        QFETCH(QStringList, expected);
+        purchases();
+        SettlementStore s(db(), supplierPaymentKind());
+        QList<SettleRow> rows = s.openDocuments("C00001");
+        rows[0].now = now;
+        QVariantMap h = paymentHeader(number);
+        h["fk_type"] = method;
+        QCOMPARE(s.check(h, rows), expected);
+        QCOMPARE(s.check(h, {}), QStringList{"没有数据, 不能存盘"});
+    }
+
+    void onlyAmountsPaidNowAreStoredAndAStoredPaymentShowsItself() {
+        purchases();
+        SettlementStore s(db(), supplierPaymentKind());
+        QList<SettleRow> rows = s.openDocuments("C00001");
+        rows[0].now = "500"; // the whole open amount
+        rows[1].now = "";    // nothing to pay now
+        QCOMPARE(s.check(paymentHeader("FK-0002"), rows), QStringList());
+        QCOMPARE(s.store(paymentHeader("FK-0002"), rows), 1);
+        QCOMPARE(db().number("SELECT fk_money FROM in_fk WHERE code = 'FK-0002'"), 500.0);
+        QCOMPARE(db().number("SELECT all_money FROM in_fk WHERE code = 'FK-0002'"), 800.0);
+        QCOMPARE(db().scalar("SELECT in_date FROM in_fk WHERE code = 'FK-0002'").toDate(), QDate(2026, 12, 1));
+        const auto loaded = s.load("FK-0002");
+        QCOMPARE(loaded.header.value("partyname").toString(), QString("人民文学出版社"));
+        QCOMPARE(loaded.rows.size(), 1);
+        QCOMPARE(loaded.rows[0].settled, 80000); // this payment included
+        QCOMPARE(loaded.rows[0].now, QString("500.00"));
+        // Paid in full: no longer listed.
+        QCOMPARE(s.openDocuments("C00001").size(), 2);
+        // A payment whose rows are all empty stores nothing.
+        rows = s.openDocuments("C00001");
+        QCOMPARE(s.store(paymentHeader("FK-0003"), rows), 0);
+        QCOMPARE(count("in_fk WHERE code = 'FK-0003'"), 0);
+    }
+
+    void receiptsShowWhatWasReceivedBeforeThemAndTheStatusDecides() {
+        db().exec("INSERT INTO show_name (code, date1, xfdm, wz_money, all_money, type1) VALUES "
+                  "('MS-0001', '2026-12-01', 'C00001', 300, 400, '销售'), ('XK-0001', '2026-12-02', 'C00001', 50, 60, '现款')");
+        db().exec("INSERT INTO toxf_name (code, date1, xfdm, all_money, show_code) VALUES "
+                  "('TX-0001', '2026-12-03', 'C00001', 50, 'MS-0001')");
+        db().exec("INSERT INTO show_sk (code, sk_date, show_code, sk_money, xfdm) VALUES "
+                  "('SK-0001', '2026-12-04', 'MS-0001', 100, 'C00001'), ('XK-0001', '2026-12-02', 'XK-0001', 50, 'C00001')");
+        SettlementStore s(db(), customerReceiptKind());
+        QList<SettleRow> rows = s.openDocuments("C00001");
+        QCOMPARE(rows.size(), 1); // the cash sale is received in full
+        QCOMPARE(rows[0].owed, 25000);
+        QCOMPARE(rows[0].settled, 10000);
+        QCOMPARE(rows[0].open(), 15000);
+        QCOMPARE(s.openDocuments("C00001", true).size(), 2);
+        // Receipts are not held to the open amount.
+        rows[0].now = "200";
+        QVariantMap h{{"code", "SK-0002"}, {"sk_date", QDate(2026, 12, 14)}, {"department", "门市部"},
+                      {"name1", "周敏"}, {"xfdm", "C00001"}, {"sk_lx", "应收款"}, {"sk_type", "现金"},
+                      {"sk_source", "现金—人民币"}, {"input_name", "超级用户"}};
+        QCOMPARE(s.check(h, rows), QStringList());
+        QCOMPARE(s.store(h, rows), 1);
+        // The stored receipt shows what was received before it, not itself.
+        QCOMPARE(s.load("SK-0002").rows.value(0).settled, 10000);
+        QCOMPARE(s.load("SK-0001").rows.value(0).settled, 0);
+    }
+
+    void aPaymentByWindowThenPrintedAsStored() {
+        purchases();
+        Tin_fkForm w;
+        QCOMPARE(w.windowTitle().left(4), QString("进货付款"));
+        QVERIFY(w.editable());
+        // Defaults of a new payment.
+        QCOMPARE(child<QComboBox>(w, "sfk_typeBox")->currentText(), QString("现金"));
+        QCOMPARE(child<QComboBox>(w, "sfk_lxBox")->currentText(), QString("应付款"));
+        auto* department = child<QComboBox>(w, "departmentBox");
+        department->setCurrentText("采购部");
+        emit department->textActivated("采购部");
+        QVERIFY(w.number().startsWith("CG"));
+        child<QComboBox>(w, "name1Box")->setCurrentText("李建国");
+        test::picks() = {"C00001"};
+        w.headerPanel().pickParty();
+        QCOMPARE(w.rows().size(), 3);
+        w.setCurrentRow(0);
+        auto* amount = child<QLineEdit>(w, "sfk_moneyEdit");
+        amount->setText("abc");
+        emit amount->textEdited("abc");
+        QCOMPARE(f->rec->last(), QString("现付金额错，请重新输入"));
+        QCOMPARE(amount->text(), QString());
+        amount->setText("120");
+        emit amount->textEdited("120");
+        QCOMPARE(w.rows()[0].now, QString("120"));
+        const QString number = w.number();
+        f->rec->clear();
+        f->rec->confirmAnswers = {false};
+        w.okBitBtnClick(); // the question answered Cancel: nothing stored
+        QCOMPARE(said(), QStringList{"确定存盘么,一旦存盘就不能修改该单据了,如果要更改,只能补单处理?"});
+        QCOMPARE(count("in_fk"), 2);
+        f->rec->confirmAnswers = {true};
+        w.okBitBtnClick();
+        QCOMPARE(count("in_fk WHERE code = '" + number + "'"), 1);
+        QVERIFY(w.rows().isEmpty());
+        QCOMPARE(w.number(), TgrobalsForm::codenext(number));
+
+        // Back on the stored payment: read-only, and printing stores nothing more.
+        w.setNumber(number);
+        w.findBitBtnClick();
+        QVERIFY(!w.editable());
+        QCOMPARE(w.rows().size(), 1);
+        QCOMPARE(w.rows()[0].settled, 42000);
+        const QString pdf = f->t->dir() + "/payment.pdf";
+        w.print("打印(a4)", pdf);
+        QVERIFY(QFile(pdf).size() > 1000);
+        QCOMPARE(count("in_fk"), 3);
+    }
+
+    void printingANewPaymentRunsTheChecks() {
+        purchases();
+        Tin_fkForm w;
+        test::picks() = {"C00001"};
+        w.headerPanel().pickParty();
+        w.setCurrentRow(0);
+        w.setAmount("600"); // more than the 500 open
+        const QString pdf = f->t->dir() + "/refused.pdf";
+        w.print("打印(24x9)", pdf);
+        QVERIFY(said().contains("现付金额>未付款金额,不能存盘"));
+        QVERIFY(!QFile::exists(pdf));
+        QCOMPARE(count("in_fk"), 2);
+    }
+};
+
+QTEST_MAIN(TestSettlement)
+#include "tst_settlement.moc"
