@@ -32,6 +32,9 @@ DbParams connectionParams(const QString& server, const Settings& settings) {
 
     p.dialect = Dialect::Postgres;
     p.database = qEnvironmentVariable("KOLVA_DB_NAME", QString::fromLatin1(kDatabaseName));
+    // The name goes into CREATE DATABASE unquoted, where the server would fold upper case anyway.
+    if (!isIdentifier(p.database))
+        throw DbError(QStringLiteral("数据库名称不对: %1(只能用小写字母、数字和下划线,不以数字开头)").arg(p.database));
     p.user = settings.value(QStringLiteral("user"));
     p.password = settings.value(QStringLiteral("password"));
     const QString portSetting = settings.value(QStringLiteral("port"));

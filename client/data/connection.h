@@ -14,7 +14,7 @@ QString serverAddress();
 
 // Connection parameters for the server line and settings. SQLite (default): "." or "" is the program
 // directory, anything else a directory holding kolva_shu.db. PostgreSQL: "." is this machine, else a host
-// or address with an optional ":port". Throws DbError for an unusable address.
+// or address with an optional ":port". Throws DbError for an unusable address or database name.
 DbParams connectionParams(const QString& server, const Settings& settings);
 
 // Opens the database named by ip.txt and the settings. With createIfMissing a PostgreSQL database that does

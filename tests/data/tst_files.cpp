@@ -299,6 +299,22 @@ private slots:
         QCOMPARE(p.database, QString("kolva_shu"));
     }
 
+    // A PostgreSQL database name that CREATE DATABASE could not take as it stands is refused with a message.
+    void databaseNames() {
+        qputenv("KOLVA_DB_DRIVER", "postgres");
+        for (const char* bad : {"Kolva", "kolva-shu", "1kolva", "kolva shu", "kolva;drop"}) {
+            qputenv("KOLVA_DB_NAME", bad);
+            try {
+                connectionParams(".", Settings::load());
+                QFAIL(bad);
+            } catch (const DbError& e) {
+                QVERIFY(e.text().startsWith(QString("数据库名称不对: ") + bad));
+            }
+        }
+        qputenv("KOLVA_DB_NAME", "kolva_shu_2");
+        QCOMPARE(connectionParams(".", Settings::load()).database, QString("kolva_shu_2"));
+    }
+
     void sqliteLocation() {
         const DbParams local = connectionParams(".", Settings::load());
         QCOMPARE(local.dialect, Dialect::Sqlite);
