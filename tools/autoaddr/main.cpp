@@ -7,7 +7,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QTranslator qtTexts;
-    kolva::deploy::setUpToolApplication(app, qtTexts);
+    kolva::deploy::setUpToolApplication(app, qtTexts, QStringLiteral("autoaddr"));
     kolva::ui::install(nullptr);
     kolva::Tchg_ip_autoForm form;
     form.show();

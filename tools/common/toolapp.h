@@ -8,12 +8,12 @@
 
 namespace kolva::deploy {
 
-// What every deployment program sets up before its window: the client's font, Chinese texts in Qt's own
-// dialogs, the program icon.
-inline void setUpToolApplication(QApplication& app, QTranslator& qtTexts) {
-    QApplication::setApplicationName(QStringLiteral("kolva"));
+// What every deployment program sets up before its window: its name (the window class its desktop entry
+// names), the client's font, Chinese texts in Qt's own dialogs, the program icon.
+inline void setUpToolApplication(QApplication& app, QTranslator& qtTexts, const QString& name) {
+    QApplication::setApplicationName(name);
     QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("kolva")));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/kolva/kolva-48.png")));
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qt"), QStringLiteral("_"),
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

@@ -68,12 +68,22 @@ Tkolva_odbc_setupForm::Tkolva_odbc_setupForm(QWidget* parent) : QDialog(parent),
     row->setSpacing(24);
     network_ = bigButton(QStringLiteral("all_setupSpeedButton1"), QStringLiteral("网络版安装"), QStringLiteral("网"),
                          QColor(0x2f, 0x6f, 0xb5), this);
-    network_->setToolTip(QStringLiteral("本机作数据库服务器：安装数据库，建立数据库，向局域网开放，再安装本机客户端"));
+    network_->setToolTip(QStringLiteral("安装数据库服务器，建立数据库，向局域网开放，再安装本机客户端"));
     client_ = bigButton(QStringLiteral("clientSpeedButton"), QStringLiteral("客户端安装"), QStringLiteral("客"),
                         QColor(0x3a, 0x8f, 0x4a), this);
     client_->setToolTip(QStringLiteral("使用局域网中已有的数据库服务器"));
-    row->addWidget(network_);
-    row->addWidget(client_);
+    const auto withNote = [this](QPushButton* button, const QString& text) {
+        auto* column = new QVBoxLayout;
+        column->addWidget(button);
+        auto* note = new QLabel(text, this);
+        note->setWordWrap(true);
+        note->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        note->setStyleSheet(QStringLiteral("color: #555;"));
+        column->addWidget(note);
+        return column;
+    };
+    row->addLayout(withNote(network_, QStringLiteral("本机作数据库服务器")), 1);
+    row->addLayout(withNote(client_, QStringLiteral("使用局域网中的数据库服务器")), 1);
     v->addLayout(row);
     label2_ = new QLabel(this);
     label2_->setObjectName(QStringLiteral("Label2"));
