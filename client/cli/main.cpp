@@ -1,3 +1,4 @@
+#include "batch.h"
 #include "connection.h"
 #include "csv.h"
 #include "db.h"
@@ -40,6 +41,9 @@ using namespace kolva;
 
 namespace {
 
+// The commands of a batch share one connection.
+using cli::openDatabase;
+
 void out(const QString& s) { std::fprintf(stdout, "%s\n", s.toUtf8().constData()); }
 void err(const QString& s) { std::fprintf(stderr, "kolvactl: %s\n", s.toUtf8().constData()); }
 
@@ -54,6 +58,10 @@ int usage() {
                        "                  [--from-store S --to-store S] [--mode 借出|借入|盘赢|盘亏] [--from-document N]\n"
                        "          save a document whose lines are in FILE (the window's CSV format; \"-\" for none with\n"
                        "          --from-document, whose lines come first); KIND: in show reshow out bad chg loan check\n"
+                       "  import-document KIND FILE FILE... [options]   one document per file, each numbered by its\n"
+                       "          file name without the suffix, on one connection\n"
+                       "  batch [FILE]   run the commands of FILE (standard input without one), one per line, on one\n"
+                       "          connection; exit status: the highest of its commands\n"
                        "  print-document KIND NUMBER --format FORMAT --pdf FILE   print a stored document\n"
                        "          FORMAT: a4 24x9 24x14, or a print menu entry of the window\n"
                        "  report NAME [--from D --to D --store S --supplier N --customer N --sort S --search T ...] [--csv FILE | --pdf FILE]\n"
@@ -154,7 +162,9 @@ int cmdImportDocument(const QStringList& args) {
     const QStringList known{"number",   "date",       "department", "purchaser", "salesperson", "handler",
                             "supplier", "customer",   "store",      "from-store", "to-store",   "note",
                             "operator", "order",      "price-source", "mode",   "from-document"};
-    if (!options(args, 2, known, o))
+    // KIND, then one file or several, then the options.
+    const qsizetype positional = std::find_if(args.cbegin(), args.cend(), [](const QString& a) { return a.startsWith(QLatin1String("--")); }) - args.cbegin();
+    if (positional < 2 || !options(args, int(positional), known, o))
         return usage();
     const DocumentKind* kind = documentKind(args[0]);
     if (!kind) {
@@ -200,16 +210,7 @@ int cmdImportDocument(const QStringList& args) {
     }
     if (in.header.value(QStringLiteral("input_name")).toString().isEmpty() && handoff::exists(QString::fromLatin1(handoff::kName)))
         in.header.insert(QStringLiteral("input_name"), handoff::readFirstLine(QString::fromLatin1(handoff::kName)).trimmed());
-    auto db = openDatabase(false);
-    upgrade::run(*db);
-    DocumentStore store(*db, *kind);
-    const QStringList refused = importDocument(store, in);
-    for (const QString& m : refused)
-        err(m);
-    if (!refused.isEmpty())
-        return 1;
-    out(QStringLiteral("saved: ") + in.header.value(QStringLiteral("code")).toString());
-    return 0;
+    return cli::importDocuments(*kind, in, args.mid(1, positional - 1));
 }
 
 int cmdPrintDocument(const QStringList& args) {
@@ -442,8 +443,8 @@ bool needsGui(int argc, char** argv) {
 }
 
 std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
-    // Charts are drawn on a graphics scene, which wants a widget application.
-    const bool chart = argc > 1 && qstrcmp(argv[1], "chart") == 0;
+    // Charts are drawn on a graphics scene, which wants a widget application (so may a batch's commands).
+    const bool chart = argc > 1 && (qstrcmp(argv[1], "chart") == 0 || qstrcmp(argv[1], "batch") == 0);
     if (!needsGui(argc, argv) && !chart)
         return std::make_unique<QCoreApplication>(argc, argv);
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY") &&
@@ -479,20 +480,23 @@ int main(int argc, char** argv) {
         {QStringLiteral("server-setup"), deploy::serverSetupCommand}};
     auto all = maintenance::commands();
     all.insert(commands.begin(), commands.end());
-    const auto it = all.find(command);
-    if (it == all.end())
-        return usage();
-    // 0 done; 1 refused by a check; 2 wrong usage; 3 database or file failure (nothing stored).
-    try {
-        return it->second(args);
-    } catch (const DbError& e) {
-        err(e.text());
-        return 3;
-    } catch (const FileError& e) {
-        err(e.text());
-        return 3;
-    } catch (const Error& e) {
-        err(e.text());
-        return 1;
-    }
+    const auto run = [&all](const QString& command, const QStringList& args) {
+        const auto it = all.find(command);
+        if (it == all.end())
+            return usage();
+        // 0 done; 1 refused by a check; 2 wrong usage; 3 database or file failure (nothing stored).
+        try {
+            return it->second(args);
+        } catch (const DbError& e) {
+            err(e.text());
+            return 3;
+        } catch (const FileError& e) {
+            err(e.text());
+            return 3;
+        } catch (const Error& e) {
+            err(e.text());
+            return 1;
+        }
+    };
+    return command == QLatin1String("batch") ? cli::runBatch(args, run) : run(command, args);
 }
