@@ -11,6 +11,8 @@
 #include "documentscript.h"
 #include "inkind.h"
 #include "maintenancecommands.h"
+#include "settlecommands.h"
+#include "settleprint.h"
 #include "reportchart.h"
 #include "reportdesc.h"
 #include "saleskinds.h"
@@ -77,6 +79,7 @@ int usage() {
                        "               [--cluster 15/main] [--conf-dir DIR|none] [--avahi-dir DIR|none] [--no-restart]\n"
                        "          make this machine the shop's database server (as root): login, database, tables, LAN, DNS-SD"));
     std::fprintf(stderr, "%s\n", qUtf8Printable(maintenance::usageText()));
+    std::fprintf(stderr, "%s\n", qUtf8Printable(settle::usageText()));
     return 2;
 }
 
@@ -217,6 +220,16 @@ int cmdPrintDocument(const QStringList& args) {
     QMap<QString, QString> o;
     if (!options(args, 2, {"format", "pdf"}, o) || o.value("pdf").isEmpty())
         return usage();
+    if (const SettlementKind* settlement = settle::kindOf(args[0])) {
+        const QString format = o.value("format", QStringLiteral("a4"));
+        if (!layoutOf(settlement->header, format))
+            return usage();
+        auto db = openDatabase(false);
+        SettlementStore store(*db, *settlement);
+        printStoredSettlement(store, args[1], format, o.value("pdf"));
+        out(QStringLiteral("written: ") + o.value("pdf"));
+        return 0;
+    }
     const DocumentKind* kind = documentKind(args[0]);
     if (!kind) {
         err(QStringLiteral("unknown document kind: ") + args[0]);
@@ -479,6 +492,7 @@ int main(int argc, char** argv) {
         {QStringLiteral("fill-short-codes"), cmdFillShortCodes},
         {QStringLiteral("server-setup"), deploy::serverSetupCommand}};
     auto all = maintenance::commands();
+    all.merge(settle::commands());
     all.insert(commands.begin(), commands.end());
     const auto run = [&all](const QString& command, const QStringList& args) {
         const auto it = all.find(command);

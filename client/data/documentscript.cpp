@@ -23,7 +23,6 @@ QStringList documentKindWords() {
     return out;
 }
 
-namespace {
 // The header values that must come from a list, checked as the window's boxes offer them: departments,
 // the chosen department's people, employees, warehouses and code lists; and the operator, who must be one
 // that may log on (the super user or an employee marked as an operator). Returns the refusals.
@@ -80,7 +79,6 @@ QStringList unknownHeaderValues(Db& db, const DocumentKind& kind, const QVariant
         refused << QStringLiteral("操作员不存在: ") + op;
     return refused;
 }
-} // namespace
 
 QStringList importDocument(DocumentStore& store, const DocumentImport& in, QString* saved) {
     const DocumentKind& kind = store.kind();

@@ -24,4 +24,8 @@ struct DocumentImport {
 // it). Throws Error for an unreadable file, DbError when the database fails (nothing stored).
 QStringList importDocument(DocumentStore& store, const DocumentImport& in, QString* saved = nullptr);
 
+// The header values of a script that must come from a list, checked as the window's boxes offer them
+// (departments, the department's people, employees, warehouses, code lists, the operator); the refusals.
+QStringList unknownHeaderValues(Db& db, const DocumentKind& kind, const QVariantMap& header);
+
 } // namespace kolva

@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTest>
 
@@ -213,6 +214,46 @@ private slots:
         QVERIFY(said().contains("现付金额>未付款金额,不能存盘"));
         QVERIFY(!QFile::exists(pdf));
         QCOMPARE(count("in_fk"), 2);
+    }
+
+    void kolvactlPaysAndReceivesThroughTheSameChecks() {
+        purchases();
+        db().exec("INSERT INTO name (code, name, department, empowers) VALUES ('900', '脚本', '采购部', '是')");
+        // The lists offer the window's defaults.
+        db().exec("UPDATE sfk SET bank_name = '现金—人民币'");
+        db().exec("INSERT INTO sfk (sfk_name) VALUES ('支票')");
+        db().exec("UPDATE base SET fk_type = '应付款', sk_type = '应收款'");
+        const QStringList header{"--supplier", "C00001", "--number", "FK-2612140001", "--date", "2026-12-14",
+                                 "--department", "采购部", "--handler", "李建国", "--operator", "脚本"};
+        auto kolvactl = [this](const QStringList& args) { return test::runProgram(KOLVACTL_BIN, args, *f->t); };
+        test::Run r = kolvactl(QStringList{"pay"} + header + QStringList{"CG-0001=500.01", "CG-0002=20"});
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.err, QString("kolvactl: 现付金额>未付款金额,不能存盘\n"));
+        r = kolvactl(QStringList{"pay"} + header + QStringList{"CG-0003=1"}); // paid in full already
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.err, QString("kolvactl: 单号不在未结清的单据中: CG-0003\n"));
+        r = kolvactl(QStringList{"pay"} + header + QStringList{"CG-0002=1", "--method", "支票"});
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.err, QString("kolvactl: 支票号空，不能存盘\n"));
+        r = kolvactl({"pay", "--supplier", "C00001", "CG-0001"});
+        QCOMPARE(r.code, 2);
+        QCOMPARE(count("in_fk"), 2);
+        r = kolvactl(QStringList{"pay"} + header + QStringList{"CG-0001=500", "CG-0002=20"});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(r.out, QString("saved: FK-2612140001 (2)\n"));
+        QCOMPARE(db().number("SELECT SUM(fk_money) FROM in_fk WHERE code = 'FK-2612140001'"), 520.0);
+        QCOMPARE(db().scalar("SELECT fk_type FROM in_fk WHERE code = 'FK-2612140001'").toString(), QString("现金"));
+        const QString pdf = f->t->dir() + "/fk.pdf";
+        r = kolvactl({"print-document", "in_fk", "FK-2612140001", "--format", "24x14", "--pdf", pdf});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY(QFileInfo(pdf).size() > 1000);
+        QCOMPARE(count("in_fk"), 4);
+
+        db().exec("INSERT INTO show_name (code, date1, xfdm, wz_money, type1) VALUES ('MS-0001', '2026-12-01', 'C00001', 300, '销售')");
+        r = kolvactl({"receive", "--customer", "C00001", "--number", "SK-2612140001", "--department", "采购部",
+                      "--handler", "李建国", "--operator", "脚本", "MS-0001=300"});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(db().number("SELECT sk_money FROM show_sk WHERE code = 'SK-2612140001'"), 300.0);
     }
 };
 
