@@ -14,6 +14,11 @@
 #include "messageservice.h"
 #include "tdm1.h"
 #include "warehouseforms.h"
+#include "payform.h"
+#include "paykind.h"
+#include "receiptform.h"
+#include "docheader.h"
+#include "settleprint.h"
 #include "warehousekinds.h"
 #include "testdb.h"
 
@@ -186,6 +191,29 @@ int main(int argc, char** argv) {
         checkDialog.field(QStringLiteral("wz_numEdit"))->setText(QStringLiteral("3"));
         save(checkDialog, out, QStringLiteral("check-edit"));
         checkDialog.close();
+    }
+
+    // A payment to the stock-in's supplier being entered, then stored and printed; a receipt from the
+    // sale's customer being entered.
+    {
+        Tin_fkForm pay;
+        pay.appendBitBtnClick();
+        pay.setNumber(QStringLiteral("FK-") + QDate::currentDate().toString(QStringLiteral("yyMMdd")) + QStringLiteral("0001"));
+        pay.findChild<QComboBox*>(QStringLiteral("departmentBox"))->setCurrentText(QStringLiteral("采购部"));
+        pay.findChild<QComboBox*>(QStringLiteral("name1Box"))->setCurrentText(QStringLiteral("李建国"));
+        pay.headerPanel().setParty(QStringLiteral("C00003"));
+        pay.setCurrentRow(0);
+        pay.setAmount(QStringLiteral("1000"));
+        save(pay, out, QStringLiteral("in_fk-new"));
+        for (const PrintLayout& l : supplierPaymentKind().header.layouts)
+            pay.print(l.menuText, QDir(out).filePath(QStringLiteral("in_fk-") + l.menuText + QStringLiteral(".pdf")));
+        save(pay, out, QStringLiteral("in_fk-stored"));
+        Tshow_skForm receive;
+        receive.appendBitBtnClick();
+        receive.headerPanel().setParty(QStringLiteral("C00002"));
+        receive.setCurrentRow(0);
+        receive.setAmount(QStringLiteral("50"));
+        save(receive, out, QStringLiteral("show_sk-new"));
     }
     return 0;
 }
