@@ -198,7 +198,7 @@ struct DocumentKind {
     // always, the net amount from the discount).
     bool priceSelectors = true;
     // A button that sets the current line's discount, to whole percent, from its net amount and writes
-    // it to every line of that goods, the net amounts kept ("算折扣"; "" = none).
+    // it to every line of that goods ("算折扣"; "" = none).
     QString discountButton;
     QString dialogCodeLabel = QStringLiteral("商品代码");
     QString dialogNameLabel = QStringLiteral("商品名称");

@@ -419,16 +419,16 @@ void DocumentWindow::discountFromNet() {
     const int row = currentRow();
     if (!editable_ || row < 0 || lines_->at(row).goods().isEmpty())
         return;
+    // Lines are stored with the amounts their price, quantity and discount give: the net amount shown
+    // becomes the one the whole percent gives, as it will be stored.
     const DocLine current = lines_->at(row);
     const double discount = store_->discountFor(current, 0);
-    const QVariant net = current.values.value(kind_.netAmountColumn);
     for (int r = 0; r < lines_->rowCount(); ++r) {
         if (lines_->at(r).goods() != current.goods())
             continue;
         DocLine l = lines_->at(r);
         l.values[kind_.discountColumn] = discount;
-        l.values[kind_.netAmountColumn] = net;
-        lines_->replace(r, l, false);
+        lines_->replace(r, l);
     }
     showTotals();
     setCurrentRow(0);

@@ -109,10 +109,9 @@ int LineModel::append(DocLine line) {
     return row;
 }
 
-void LineModel::replace(int row, DocLine line, bool recompute) {
+void LineModel::replace(int row, DocLine line) {
     line.id = lines_[row].id;
-    if (recompute)
-        store_.recompute(line);
+    store_.recompute(line);
     lines_[row] = std::move(line);
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
     emit amountsChanged();

@@ -30,8 +30,7 @@ public:
     void clear() { setLines({}); }
     // Appends a line (a new id is given); returns its row.
     int append(DocLine line);
-    // Replaces a line; its amounts are recomputed unless recompute is false (they are as given).
-    void replace(int row, DocLine line, bool recompute = true);
+    void replace(int row, DocLine line);
     void removeAt(int row);
     int rowOf(qint64 id) const;
     // Whether a net amount typed in the grid sets the line's discount ("实洋算折扣").

@@ -17,6 +17,20 @@ public:
     explicit TreshowForm(QWidget* parent = nullptr);
 };
 
+// 销售退货单, its description being toxfKind().
+class TtoxfForm : public DocumentWindow {
+    Q_OBJECT
+public:
+    explicit TtoxfForm(QWidget* parent = nullptr);
+};
+
+// 现款销售单, its description being showXkKind().
+class Tshow_xkForm : public DocumentWindow {
+    Q_OBJECT
+public:
+    explicit Tshow_xkForm(QWidget* parent = nullptr);
+};
+
 namespace sales {
 void registerWindows();
 }

@@ -1,6 +1,8 @@
 #include "saleskinds.h"
 #include "document.h"
 #include "documentscript.h"
+#include "returnkinds.h"
+#include "tillsale.h"
 
 namespace kolva {
 
@@ -180,6 +182,9 @@ namespace sales {
 void registerKinds() {
     registerDocumentKind(showKind());
     registerDocumentKind(reshowKind());
+    registerDocumentKind(toxfKind());
+    registerDocumentKind(showXkKind());
+    registerDocumentKind(showLsKind());
 }
 } // namespace sales
 
