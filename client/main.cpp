@@ -3,6 +3,7 @@
 #include "goodspartners.h"
 #include "inform.h"
 #include "inkind.h"
+#include "maintenanceforms.h"
 #include "payform.h"
 #include "receiptform.h"
 #include "reportwindow.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     kolva::warehouse::registerKinds();
     kolva::warehouse::registerWindows();
     kolva::reports::registerWindows();
+    kolva::maintenance::registerWindows();
     kolva::registerCodeListWindows();
     kolva::registerGoodsPartnerWindows();
     return kolva::runClient(argc, argv);

@@ -109,7 +109,7 @@ const Row kRows[] = {
     // Commands with a gate and a window but no menu item.
     {"outcommand", "", "out", Gate::Rights, "Toutform", "领料单", "", ""},
     {"out_cxcommand", "", "out_cx", Gate::Rights, "Tout_cxForm", "领料单据查询", "", ""},
-    {"database_checkcommand", "", "database_check", Gate::Rights, "Tdatabase_checkForm", "数据校验及升级", "", ""},
+    {"database_checkcommand", "系统维护>数据校验及升级", "database_check", Gate::Rights, "Tdatabase_checkForm", "数据校验及升级", "", ""},
     // The function settings, offered from the supply-detail panel.
     {"function_setcommand", "", "gfdm_mx", Gate::Rights, "Tfunction_setForm", "功能设置", "functionSpeedButton", ""},
 };
@@ -189,6 +189,20 @@ QStringList pickCodes(const QString& windowClass, QWidget* parent) {
         // no file: nothing chosen
     }
     return codes;
+}
+
+namespace {
+std::vector<std::function<void()>>& closingTasks() {
+    static std::vector<std::function<void()>> tasks;
+    return tasks;
+}
+} // namespace
+
+void registerClosingTask(std::function<void()> task) { closingTasks().push_back(std::move(task)); }
+
+void runClosingTasks() {
+    for (const auto& task : closingTasks())
+        task();
 }
 
 bool holdsRight(const QString& op, const QString& word, TgrobalsForm& g) {

@@ -47,6 +47,9 @@ bool isRegistered(const QString& windowClass);
 QDialog* createWindow(const QString& windowClass, QWidget* parent);
 // Creates the window, shows it modally and destroys it when it closes; false when it is not built.
 bool openModal(const QString& windowClass, QWidget* parent);
+// Work run once when the main window closes (the day's backup), registered by the subsystem that owns it.
+void registerClosingTask(std::function<void()> task);
+void runClosingTasks();
 // Opens the pick dialog of that window class modally and returns the codes it handed back (non-empty
 // lines of code.txt); empty when it was cancelled, nothing was chosen or the dialog is not built.
 QStringList pickCodes(const QString& windowClass, QWidget* parent);

@@ -414,6 +414,7 @@ void Tmenu_shuForm::done(int r) {
     if (!closing_) {
         closing_ = true;
         handoff::remove(QString::fromLatin1(handoff::kCode));
+        runClosingTasks();
         if (tray_)
             tray_->hide();
     }
