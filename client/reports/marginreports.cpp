@@ -44,7 +44,7 @@ QMap<QString, long double> unitCosts(Db& db, bool reference) {
     QMap<QString, long double> cost;
     const QString sql = reference ? QStringLiteral("SELECT code AS wz_code, coalesce(ck_inprice, 0) AS q, 1 AS n FROM wzdm")
                                   : QStringLiteral("SELECT wz_code, sum(coalesce(all_money, 0)) AS q, sum(coalesce(wz_num, 0)) AS n "
-                                                   "FROM in_all GROUP BY wz_code");
+                                                   "FROM %1 GROUP BY wz_code").arg(db.wholeTable(QStringLiteral("in_all")));
     for (const QVariantMap& row : readRows(db, sql, {})) {
         const long double n = row.value(QStringLiteral("n")).toDouble();
         cost.insert(row.value(QStringLiteral("wz_code")).toString(),
@@ -75,7 +75,7 @@ Result marginQuery(Db& db, const Params& p, const Progress& progress) {
     const QString mode = text(p, QStringLiteral("mode"));
     const bool byBook = mode == kByBook || mode == kByCategory;
     const bool byCustomer = mode == kByCustomer || mode == kByRegion;
-    QString key = QStringLiteral("''");
+    QString key = QStringLiteral("l.wz_code");
     if (mode == kByDocument)
         key = QStringLiteral("l.code");
     else if (mode == kByPerson)
@@ -336,7 +336,8 @@ Result customerMarginQuery(Db& db, const Params& p, const Progress& progress) {
     for (const QVariantMap& row :
          readRows(db,
                   QStringLiteral("SELECT wz_code, sum(coalesce(wz_price, 0) * coalesce(wz_num, 0) * coalesce(tax_rate, 0) / 100) AS q, "
-                                 "sum(coalesce(wz_num, 0)) AS n FROM in_all GROUP BY wz_code"),
+                                 "sum(coalesce(wz_num, 0)) AS n FROM %1 GROUP BY wz_code")
+                      .arg(db.wholeTable(QStringLiteral("in_all"))),
                   {})) {
         const long double n = row.value(QStringLiteral("n")).toDouble();
         unit.insert(row.value(QStringLiteral("wz_code")).toString(),

@@ -9,6 +9,7 @@
 #include "renderer.h"
 #include "tdm1.h"
 
+#include "fundwindow.h"
 #include "reportchart.h"
 
 #include <QApplication>
@@ -632,6 +633,7 @@ void registerWindows() {
         const ReportDescription* d = reportByWord(word);
         registerWindow(d->windowClass, [d](QWidget* parent) -> QDialog* { return new ReportWindow(*d, parent); });
     }
+    registerFundWindows();
 }
 
 } // namespace kolva::reports

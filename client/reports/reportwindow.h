@@ -99,7 +99,8 @@ private:
     QChartView* trendView_ = nullptr;
 };
 
-// Registers the window of every report description with the command table.
+// Registers the window of every report description, and the other income and expense entry windows,
+// with the command table.
 void registerWindows();
 
 } // namespace kolva::reports
