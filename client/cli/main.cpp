@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QDate>
 #include <QMap>
 #include <QStringList>
@@ -50,7 +51,7 @@ void out(const QString& s) { std::fprintf(stdout, "%s\n", s.toUtf8().constData()
 void err(const QString& s) { std::fprintf(stderr, "kolvactl: %s\n", s.toUtf8().constData()); }
 
 int usage() {
-    err(QStringLiteral("usage: kolvactl COMMAND\n"
+    err(QStringLiteral("usage: kolvactl [--verbose] COMMAND   (--verbose: the database engine's own messages too)\n"
                        "  init    create or upgrade the database named by ip.txt and the settings\n"
                        "  check   list tables and columns of the program that the database lacks\n"
                        "  print-sample --pdf FILE   write a two-page sample list as a PDF file\n"
@@ -476,6 +477,12 @@ int main(int argc, char** argv) {
     kolva::sales::registerKinds();
     kolva::warehouse::registerKinds();
     QStringList args = QCoreApplication::arguments().mid(1);
+    // Messages are the program's own words; the engine's text (which may quote values) only on request.
+    const bool verbose = !args.isEmpty() && args.first() == QLatin1String("--verbose");
+    if (verbose)
+        args.removeFirst();
+    else
+        QLoggingCategory::setFilterRules(QStringLiteral("kolva.db.warning=false"));
     if (args.isEmpty())
         return usage();
     const QString command = args.takeFirst();
@@ -494,7 +501,7 @@ int main(int argc, char** argv) {
     auto all = maintenance::commands();
     all.merge(settle::commands());
     all.insert(commands.begin(), commands.end());
-    const auto run = [&all](const QString& command, const QStringList& args) {
+    const auto run = [&all, verbose](const QString& command, const QStringList& args) {
         const auto it = all.find(command);
         if (it == all.end())
             return usage();
@@ -503,6 +510,8 @@ int main(int argc, char** argv) {
             return it->second(args);
         } catch (const DbError& e) {
             err(e.text());
+            if (verbose && !e.detail().isEmpty())
+                err(e.detail());
             return 3;
         } catch (const FileError& e) {
             err(e.text());
@@ -510,6 +519,10 @@ int main(int argc, char** argv) {
         } catch (const Error& e) {
             err(e.text());
             return 1;
+        } catch (const std::exception& e) {
+            // A fault of the program itself: said, never an abort; an open transaction was rolled back.
+            err(QStringLiteral("程序内部错误: ") + QString::fromLocal8Bit(e.what()));
+            return 3;
         }
     };
     return command == QLatin1String("batch") ? cli::runBatch(args, run) : run(command, args);

@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSqlDriver>
+#include <QLoggingCategory>
 #include <QSqlError>
 
 #include <stdexcept>
@@ -26,17 +27,64 @@ QString errorText(const QSqlError& e) {
     return text.simplified(); // libpq writes several lines; keep it to one
 }
 
-DbError statementError(const QSqlError& e, const QString& sql) {
-    const bool duplicate = e.nativeErrorCode() == QLatin1String("23505") || // PostgreSQL unique_violation
-                           e.databaseText().contains(QLatin1String("UNIQUE constraint failed"));
+Q_LOGGING_CATEGORY(lcDb, "kolva.db")
+
+enum class Fault { Other, Busy, ConnectionLost, Login, Duplicate, BadText };
+
+Fault faultOf(const QSqlError& e, const QString& text) {
     const QString code = e.nativeErrorCode();
-    // PostgreSQL deadlock_detected and serialization_failure; SQLite's busy and locked.
-    const bool transient = code == QLatin1String("40P01") || code == QLatin1String("40001") ||
-                           e.databaseText().contains(QLatin1String("database is locked")) ||
-                           e.databaseText().contains(QLatin1String("database table is locked"));
-    return DbError(errorText(e), sql, duplicate, transient);
+    auto says = [&](const char* words) { return text.contains(QLatin1String(words), Qt::CaseInsensitive); };
+    if (code == QLatin1String("23505") || says("UNIQUE constraint failed"))
+        return Fault::Duplicate;
+    // PostgreSQL deadlock, serialization failure, lock not available; SQLite busy and locked.
+    if (code == QLatin1String("40P01") || code == QLatin1String("40001") || code == QLatin1String("55P03") ||
+        says("database is locked") || says("database table is locked"))
+        return Fault::Busy;
+    if (code.startsWith(QLatin1String("28")) || says("password authentication failed") || says("no password supplied"))
+        return Fault::Login;
+    // Invalid byte sequence (a NUL byte in text), a character the server's encoding lacks.
+    if (code == QLatin1String("22021") || code == QLatin1String("22P05") || says("invalid byte sequence"))
+        return Fault::BadText;
+    // Class 08 connection exceptions, the server shutting down, libpq's words for a dropped socket; a
+    // failure without any text is a connection that is gone.
+    if (code.startsWith(QLatin1String("08")) || code.startsWith(QLatin1String("57P")) || says("server closed the connection") ||
+        says("no connection to the server") || says("could not receive data from server") ||
+        says("could not send data to server") || says("terminating connection") || says("connection to server") ||
+        says("connection not open") || text.isEmpty())
+        return Fault::ConnectionLost;
+    return Fault::Other;
+}
+
+QString faultText(Fault f) {
+    switch (f) {
+    case Fault::Duplicate:
+        return QStringLiteral("数据重复,恢复原来数据库");
+    case Fault::Busy:
+        return QStringLiteral("数据库正被其他用户锁定,请稍后再试");
+    case Fault::ConnectionLost:
+        return QStringLiteral("与数据库的连接中断了,恢复原来数据库");
+    case Fault::Login:
+        return QStringLiteral("数据库登录名或密码不对");
+    case Fault::BadText:
+        return QStringLiteral("文字中有数据库不能保存的字符(如空字符),恢复原来数据库");
+    case Fault::Other:
+        break;
+    }
+    return QStringLiteral("数据库出错,恢复原来数据库");
 }
 } // namespace
+
+DbError engineError(const QSqlError& e, const QString& sql) {
+    const QString detail = errorText(e);
+    const Fault fault = faultOf(e, detail);
+    qCWarning(lcDb, "%s", qUtf8Printable(detail.isEmpty() ? QStringLiteral("(no text)") : detail));
+    const QString code = e.nativeErrorCode();
+    // Another client holds what this one needs: the same work run again from its start may well succeed.
+    const bool transient = code == QLatin1String("40P01") || code == QLatin1String("40001") ||
+                           detail.contains(QLatin1String("database is locked")) ||
+                           detail.contains(QLatin1String("database table is locked"));
+    return DbError(faultText(fault), sql, fault == Fault::Duplicate, transient, detail);
+}
 
 bool isIdentifier(const QString& name) {
     static const QRegularExpression re(QStringLiteral("^[a-z_][a-z0-9_]*$"));
@@ -68,10 +116,21 @@ Db::Db(const DbParams& params) : params_(params) {
             db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
         }
         if (!db.open()) {
-            const QString text = errorText(db.lastError());
+            const QSqlError e = db.lastError();
+            const QString detail = errorText(e);
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(connectionName_);
-            throw DbError(text);
+            qCWarning(lcDb, "%s", qUtf8Printable(detail));
+            QString text;
+            if (params.dialect == Dialect::Sqlite)
+                text = QStringLiteral("无法打开数据库文件 %1").arg(params.database);
+            else if (faultOf(e, detail) == Fault::Login)
+                text = faultText(Fault::Login);
+            else
+                text = QStringLiteral("无法连接数据库服务器 %1 上的数据库 %2")
+                           .arg(params.port > 0 ? QStringLiteral("%1:%2").arg(params.host).arg(params.port) : params.host,
+                                params.database);
+            throw DbError(text, {}, false, false, detail);
         }
     }
     try {
@@ -126,20 +185,20 @@ QSqlQuery Db::run(const QString& sql, const QVariantList& params, bool forwardOn
         }
     }
     if (!ok)
-        throw statementError(q.lastError(), sql);
+        throw engineError(q.lastError(), sql);
     return q;
 }
 
 Db::Statement::Statement(Db& db, const QString& sql) : query_(db.handle()), sql_(sql) {
     if (!query_.prepare(sql))
-        throw statementError(query_.lastError(), sql);
+        throw engineError(query_.lastError(), sql);
 }
 
 void Db::Statement::exec(const QVariantList& params) {
     for (int i = 0; i < params.size(); ++i)
         query_.bindValue(i, params[i]);
     if (!query_.exec())
-        throw statementError(query_.lastError(), sql_);
+        throw engineError(query_.lastError(), sql_);
 }
 
 QSqlQuery& Db::preparedFor(const QString& sql) {
@@ -150,7 +209,7 @@ QSqlQuery& Db::preparedFor(const QString& sql) {
         QSqlQuery q(handle());
         q.setForwardOnly(true);
         if (!q.prepare(sql))
-            throw statementError(q.lastError(), sql);
+            throw engineError(q.lastError(), sql);
         it = prepared_.insert(sql, q);
     }
     return it.value();
@@ -161,7 +220,7 @@ void Db::write(const QString& sql, const QVariantList& params) {
     for (int i = 0; i < params.size(); ++i)
         q.bindValue(i, params[i]);
     if (!q.exec())
-        throw statementError(q.lastError(), sql);
+        throw engineError(q.lastError(), sql);
     q.finish();
 }
 
@@ -170,7 +229,7 @@ QList<QVariantList> Db::rows(const QString& sql, const QVariantList& params) {
     for (int i = 0; i < params.size(); ++i)
         q.bindValue(i, params[i]);
     if (!q.exec())
-        throw statementError(q.lastError(), sql);
+        throw engineError(q.lastError(), sql);
     QList<QVariantList> out;
     const int n = q.record().count();
     while (q.next()) {
@@ -223,6 +282,11 @@ QString Db::storedOrder() const { return isPostgres() ? QStringLiteral("ctid") :
 
 QString Db::binary(const QString& expr) const {
     return isPostgres() ? expr + QStringLiteral(" COLLATE \"C\"") : expr;
+}
+
+QString Db::wholeTable(const QString& table) const {
+    checkedIdentifier(table);
+    return isPostgres() ? table : table + QStringLiteral(" NOT INDEXED");
 }
 
 void Db::begin() {

@@ -78,6 +78,10 @@ public:
     QString storedOrder() const;
     // expr compared byte by byte (document numbers, codes), whatever the server's locale.
     QString binary(const QString& expr) const;
+    // A whole table read by a grouped statement: on SQLite a plain scan, which the planner would
+    // otherwise replace by a walk of the goods-code index with a lookup per row, several times slower
+    // over a large line table.
+    QString wholeTable(const QString& table) const;
 
     // Begins a transaction, or a savepoint when one is already open. Rolls back unless committed.
     class Transaction {
@@ -108,6 +112,13 @@ private:
     int depth_ = 0;
     std::set<int> tempNumbers_;
 };
+
+class DbError;
+// The error of a failed statement as the operator reads it: the engine's faults an operator can meet
+// (database locked or busy, connection lost, login refused, a duplicate key, text the database cannot
+// hold) in the program's own words, anything else as "数据库出错,恢复原来数据库". The engine's text goes
+// to the log (category "kolva.db") and into DbError::detail(), never into the message.
+DbError engineError(const QSqlError& e, const QString& sql);
 
 // Reads a date column on either engine (SQLite keeps ISO text).
 QDate toDate(const QVariant& v);

@@ -17,9 +17,13 @@ private:
 // A statement or connection failed. Never carries credentials.
 class DbError : public Error {
 public:
-    DbError(const QString& text, const QString& sql = {}, bool duplicateKey = false, bool transient = false)
-        : Error(text), sql_(sql), duplicateKey_(duplicateKey), transient_(transient) {}
+    // text is what the operator sees: the program's own words, never the engine's, never a bound value.
+    // detail is the engine's own message, for the log and kolvactl --verbose only.
+    DbError(const QString& text, const QString& sql = {}, bool duplicateKey = false, bool transient = false,
+            const QString& detail = {})
+        : Error(text), sql_(sql), duplicateKey_(duplicateKey), transient_(transient), detail_(detail) {}
     const QString& sql() const { return sql_; }
+    const QString& detail() const { return detail_; }
     // The statement broke a unique key (another client stored the same number first).
     bool duplicateKey() const { return duplicateKey_; }
     // The server gave up the transaction because of other clients (a deadlock, a serialization failure,
@@ -30,6 +34,7 @@ private:
     QString sql_;
     bool duplicateKey_ = false;
     bool transient_ = false;
+    QString detail_;
 };
 
 // A hand-off or data file could not be read or written.

@@ -67,7 +67,7 @@ void BatchInsert::write(QSqlQuery& q, int rows) {
     const int n = rows * int(columns_.size());
     for (int i = 0; i < n; ++i)
         q.bindValue(i, pending_.at(i));
-    if (!q.exec()) throw DbError(q.lastError().text().simplified(), q.lastQuery());
+    if (!q.exec()) throw engineError(q.lastError(), q.lastQuery());
 }
 
 void BatchInsert::add(const QVariantList& row) {
@@ -76,7 +76,7 @@ void BatchInsert::add(const QVariantList& row) {
     if (!prepared_) {
         full_ = QSqlQuery(db_.handle());
         if (!full_.prepare(statement(rowsPerBatch_)))
-            throw DbError(full_.lastError().text().simplified(), full_.lastQuery());
+            throw engineError(full_.lastError(), full_.lastQuery());
         prepared_ = true;
     }
     write(full_, pendingRows_);
@@ -88,7 +88,7 @@ void BatchInsert::flush() {
     if (pendingRows_ == 0) return;
     QSqlQuery tail(db_.handle());
     if (!tail.prepare(statement(pendingRows_)))
-        throw DbError(tail.lastError().text().simplified(), tail.lastQuery());
+        throw engineError(tail.lastError(), tail.lastQuery());
     write(tail, pendingRows_);
     pending_.clear();
     pendingRows_ = 0;
