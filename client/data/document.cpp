@@ -488,6 +488,14 @@ QStringList DocumentStore::saveOnce(const QVariantMap& header, const QList<DocLi
             QVariantList params{number};
             if (!type1().isEmpty())
                 params << type1();
+            // A stored document that its status locks is not replaced.
+            if (!kind_.lockColumn.isEmpty()) {
+                const QVariant status = db_.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE code = ?%3")
+                                                       .arg(checkedIdentifier(kind_.lockColumn), kind_.headerTable, typeFilter()),
+                                                   params);
+                if (status.isValid() && kind_.lockValues.contains(status.toString()))
+                    return {text(kind_.duplicateMessage)};
+            }
             db_.exec(QStringLiteral("DELETE FROM %1 WHERE code = ?").arg(kind_.lineTable), {number});
             db_.exec(QStringLiteral("DELETE FROM %1 WHERE code = ?%2").arg(kind_.headerTable, typeFilter()), params);
         } else if (exists(number)) {
@@ -555,6 +563,8 @@ void DocumentStore::insertSideRows(const QVariantMap& header) {
                 values << net;
             else if (source == QLatin1String("-net"))
                 values << -net;
+            else if (source.startsWith(QLatin1String("-net?")))
+                values << (header.value(source.mid(5)).toString() == QStringLiteral("是") ? -net : 0.0);
             else if (source.startsWith(QLatin1Char('=')))
                 values << source.mid(1);
             else if (source.isEmpty())

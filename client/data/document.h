@@ -98,7 +98,7 @@ struct PrintField {
 // A printed layout of a document.
 struct PrintLayout {
     QString menuText;     // "打印(a4)"
-    QString format;       // "a4", "24x9", "24x14" (210 x 140)
+    QString format;       // "a4", "24x9" (210 x 90), "24x14" (210 x 140), "21x17" (210 x 170)
     QStringList columns;  // line columns printed, in order
     QStringList titles;   // their printed titles where they differ from the grid's ("" = the grid's)
     bool listTotal = true;   // 码洋 total with capitals
@@ -106,6 +106,7 @@ struct PrintLayout {
     QStringList extraFields; // header columns printed in the summary ("sfk" …), with labels below
     bool companyLines = true; // the own company's address, telephone, e-mail and fax above the header fields
     bool totalsRow = true;    // the 合计 row under the grid
+    QString noteLabel = QStringLiteral("备注："); // the label of the header note in the summary
     // When set, the lines under the grid (three to a row), in place of 备注, 开单人, 经手人 and the signer.
     QList<PrintField> summary;
 };
@@ -197,6 +198,9 @@ struct DocumentKind {
     // The price and calculation selectors in the window and its dialog (false: the first price rule
     // always, the net amount from the discount).
     bool priceSelectors = true;
+    bool remarkBox = true;     // the "输入备注" box over the current line
+    bool discardButton = true; // "删除本单", which throws away a document not stored yet
+    bool csvButtons = true;    // "导出数据" and "导入数据" (without them the CSV format still serves kolvactl)
     // A button that sets the current line's discount, to whole percent, from its net amount and writes
     // it to every line of that goods ("算折扣"; "" = none).
     QString discountButton;
@@ -207,7 +211,8 @@ struct DocumentKind {
     // Save checks, in order.
     QList<SaveCheck> checks;
     QString emptyMessage;     // no line with goods and a quantity
-    QString duplicateMessage; // a new document under a number already stored
+    QString duplicateMessage; // a new document under a number already stored; where saving replaces, a
+                              // stored document that its status locks
     QString saveQuestion;     // asked (操作提示, OK/Cancel) once the checks and the stock test pass ("" = none)
 
     // Stock: the movements of a saved document; with checkStock the goods leaving a warehouse must be
@@ -218,9 +223,10 @@ struct DocumentKind {
     // lines (the receipt taken with a sale, the refund of a return): removed with the document.
     QStringList sidePostings;
     // Rows written into such a table in the save's transaction (list the table in sidePostings too). Each
-    // value comes from a header column, "net" / "-net" (the net total, negated), "=text" (that text) or
-    // "" (empty). The row is written when the header column onlyIf holds onlyIfValue ("" = always) and,
-    // with onlyIfNetPositive, the net total is above 0. A table already holding a row under the number
+    // value comes from a header column, "net" / "-net" (the net total, negated), "-net?column" (the net
+    // total negated when that header column holds "是", else 0), "=text" (that text) or "" (empty). The
+    // row is written when the header column onlyIf holds onlyIfValue ("" = always) and, with
+    // onlyIfNetPositive, the net total is above 0. A table already holding a row under the number
     // refuses the save with the duplicate message: a document never gets a second such row.
     struct SideRow {
         QString table;
@@ -230,6 +236,11 @@ struct DocumentKind {
         bool onlyIfNetPositive = false;
     };
     QList<SideRow> sideRows;
+    // A question asked (操作提示, OK/Cancel) once the checks pass whose answer is data, not a way out: the
+    // save goes on with "是" (OK) or "否" (Cancel) as the header value answerKey, which side rows read
+    // (the refund of a return). Saved without the window, the answer is given ("" = no question).
+    QString answerQuestion;
+    QString answerKey;
     // Header columns also stored in every line (beside code, date1, store and type1).
     QStringList headerIntoLines;
     // A document number chosen through a department starts with this ("toxf"; a mode's own prefix wins).

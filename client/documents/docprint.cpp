@@ -86,12 +86,14 @@ DocumentPrint documentPrint(DocumentStore& store, const QVariantMap& header, con
     if (const QDate d = header.value(QStringLiteral("date1")).toDate(); d.isValid() && !dated)
         p.info.prepend({QStringLiteral("日期："), d.toString(QStringLiteral("yyyy-MM-dd"))});
     p.company = db.scalar(QStringLiteral("SELECT userunit FROM userunit")).toString();
-    QSqlQuery q = db.exec(QStringLiteral("SELECT address, tel, email, fax FROM mycompany"));
-    if (q.next())
+    QSqlQuery q = db.exec(QStringLiteral("SELECT address, tel, email, fax, unitnet FROM mycompany"));
+    if (q.next()) {
         p.company_info = {{QStringLiteral("本单位地址："), q.value(0).toString()},
                           {QStringLiteral("本单位电话："), q.value(1).toString()},
                           {QStringLiteral("e-mail："), q.value(2).toString()},
                           {QStringLiteral("传真："), q.value(3).toString()}};
+        p.header[QStringLiteral("company.unitnet")] = q.value(4).toString(); // for a layout's extra fields
+    }
     return p;
 }
 
@@ -101,6 +103,10 @@ const PrintLayout* layoutOf(const DocumentKind& kind, const QString& nameOrForma
             return &l;
     for (const PrintLayout& l : kind.layouts)
         if (l.format.compare(nameOrFormat, Qt::CaseInsensitive) == 0)
+            return &l;
+    // "a4" also names the entry "打印(a4)" where that one prints on another page.
+    for (const PrintLayout& l : kind.layouts)
+        if (l.menuText.compare(QStringLiteral("打印(%1)").arg(nameOrFormat), Qt::CaseInsensitive) == 0)
             return &l;
     return nullptr;
 }
@@ -136,6 +142,7 @@ Report documentReport(const DocumentPrint& p, const PrintLayout& layout) {
     const QString& format = layout.format;
     r.format = format == QLatin1String("24x9")    ? PageFormat::s210x90()
                : format == QLatin1String("24x14") ? PageFormat::s210x140()
+               : format == QLatin1String("21x17") ? PageFormat::s210x170()
                                                   : PageFormat::a4();
     // The small forms (210x90, 210x140) print a few lines with their header and totals on one page:
     // narrower margins, three header fields to a row and a compact summary.
@@ -273,7 +280,7 @@ Report documentReport(const DocumentPrint& p, const PrintLayout& layout) {
             r.summary.add(Item::label({x, y, width / 2, line}, QStringLiteral("实洋合计(大写）：") + capitals(net)));
         y += line + (small ? 0 : 1);
     }
-    QStringList notes{QStringLiteral("备注：") + p.header.value(QStringLiteral("explain")).toString()};
+    QStringList notes{layout.noteLabel + p.header.value(QStringLiteral("explain")).toString()};
     for (const QString& extra : layout.extraFields) {
         const int sep = extra.indexOf(QLatin1Char('='));
         notes << extra.left(sep) + p.header.value(extra.mid(sep + 1)).toString();

@@ -209,7 +209,10 @@ void DocumentWindow::build() {
     remarks_ = new QLineEdit(this);
     remarks_->setObjectName(QStringLiteral("remarksEdit"));
     remarks_->setPlaceholderText(QStringLiteral("当前图书的备注，最多30个字节"));
-    place(QStringLiteral("输入备注"), remarks_, 2);
+    if (kind_.remarkBox)
+        place(QStringLiteral("输入备注"), remarks_, 2);
+    else
+        remarks_->hide();
     root->addLayout(headerGrid_);
 
     grid_ = new ui::TabLeavingTable(this);
@@ -250,6 +253,8 @@ void DocumentWindow::build() {
                                QKeySequence(Qt::CTRL | Qt::Key_P));
     auto* out = button(this, commands, QStringLiteral("out_dataBitBtn"), QStringLiteral("导出数据"));
     auto* in = button(this, commands, QStringLiteral("in_dataBitBtn"), QStringLiteral("导入数据"));
+    out->setVisible(kind_.csvButtons);
+    in->setVisible(kind_.csvButtons);
     auto* help = button(this, commands, QStringLiteral("helpBitBtn"), QStringLiteral("帮助"), QKeySequence(Qt::Key_F1));
     commands->addStretch();
     auto* quit = button(this, commands, QStringLiteral("quitBitBtn"), QStringLiteral("退出"));
@@ -264,6 +269,7 @@ void DocumentWindow::build() {
     auto* append = button(this, nav, QStringLiteral("appendBitBtn"), QStringLiteral("增加一张单"),
                           QKeySequence(Qt::CTRL | Qt::Key_N));
     auto* deleteDoc = button(this, nav, QStringLiteral("deleteBitBtn1"), QStringLiteral("删除本单"));
+    deleteDoc->setVisible(kind_.discardButton);
     // Windows reached from here, offered once they are built.
     for (const DocumentKind::Link& link : kind_.links) {
         const Command* c = commandByItem(link.commandItem);
@@ -702,21 +708,25 @@ QVariantMap DocumentWindow::fullHeader() const {
 
 bool DocumentWindow::storeNew() {
     QStringList refused;
-    if (!kind_.saveQuestion.isEmpty()) {
+    QVariantMap header = fullHeader();
+    if (!kind_.saveQuestion.isEmpty() || !kind_.answerQuestion.isEmpty()) {
         // The question comes once the checks and the stock test pass; the save tests again.
         if (!guarded([&] {
-                refused = store_->check(fullHeader(), lines_->lines());
+                refused = store_->check(header, lines_->lines());
                 if (refused.isEmpty())
-                    if (const QString s = store_->shortage(fullHeader(), lines_->lines()); !s.isEmpty())
+                    if (const QString s = store_->shortage(header, lines_->lines()); !s.isEmpty())
                         refused << s;
             }))
             return false;
         for (const QString& m : refused)
             messages().inform(m);
-        if (!refused.isEmpty() || !messages().confirm(kind_.saveQuestion, texts::kConfirmCaption))
+        if (!refused.isEmpty() || (!kind_.saveQuestion.isEmpty() && !messages().confirm(kind_.saveQuestion, texts::kConfirmCaption)))
             return false;
+        if (!kind_.answerQuestion.isEmpty())
+            header[kind_.answerKey] = messages().confirm(kind_.answerQuestion, texts::kConfirmCaption) ? QStringLiteral("是")
+                                                                                                       : QStringLiteral("否");
     }
-    if (!guarded([&] { refused = store_->save(fullHeader(), lines_->lines()); }))
+    if (!guarded([&] { refused = store_->save(header, lines_->lines()); }))
         return false;
     for (const QString& m : refused)
         messages().inform(m);
