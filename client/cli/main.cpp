@@ -59,8 +59,10 @@ int usage() {
                        "                  [--purchaser P --supplier CODE | --salesperson P --customer CODE | --handler P]\n"
                        "                  [--date YYYY-MM-DD] [--note T] [--operator O] [--order N] [--price-source RULE]\n"
                        "                  [--from-store S --to-store S] [--mode 借出|借入|盘赢|盘亏] [--from-document N]\n"
+                       "                  [--status S --delivery-date YYYY-MM-DD] [--refund yes|no]\n"
                        "          save a document whose lines are in FILE (the window's CSV format; \"-\" for none with\n"
-                       "          --from-document, whose lines come first); KIND: in show reshow out bad chg loan check\n"
+                       "          --from-document, whose lines come first); KIND: in buy1 togf show reshow out bad chg loan\n"
+                       "          check; a return (togf) needs --refund, the answer to whether all of it is refunded\n"
                        "  import-document KIND FILE FILE... [options]   one document per file, each numbered by its\n"
                        "          file name without the suffix, on one connection\n"
                        "  batch [FILE]   run the commands of FILE (standard input without one), one per line, on one\n"
@@ -151,7 +153,8 @@ QString headerColumnOf(const DocumentKind& kind, const QString& option) {
                                               {"salesperson", "name1"},  {"handler", "name1"},
                                               {"store", "store"},        {"from-store", "out_store"},
                                               {"to-store", "in_store"},  {"note", "explain"},
-                                              {"operator", "input_name"}};
+                                              {"operator", "input_name"}, {"status", "status"},
+                                              {"delivery-date", "jh_date"}};
     if (option == QLatin1String("supplier") || option == QLatin1String("customer"))
         return kind.partyColumn;
     if (option == QLatin1String("order"))
@@ -165,7 +168,8 @@ int cmdImportDocument(const QStringList& args) {
     QMap<QString, QString> o;
     const QStringList known{"number",   "date",       "department", "purchaser", "salesperson", "handler",
                             "supplier", "customer",   "store",      "from-store", "to-store",   "note",
-                            "operator", "order",      "price-source", "mode",   "from-document"};
+                            "operator", "order",      "price-source", "mode",   "from-document",
+                            "status",   "delivery-date", "refund"};
     // KIND, then one file or several, then the options.
     const qsizetype positional = std::find_if(args.cbegin(), args.cend(), [](const QString& a) { return a.startsWith(QLatin1String("--")); }) - args.cbegin();
     if (positional < 2 || !options(args, int(positional), known, o))
@@ -195,7 +199,7 @@ int cmdImportDocument(const QStringList& args) {
     }
     for (auto it = o.cbegin(); it != o.cend(); ++it) {
         if (it.key() == QLatin1String("price-source") || it.key() == QLatin1String("mode") ||
-            it.key() == QLatin1String("from-document"))
+            it.key() == QLatin1String("from-document") || it.key() == QLatin1String("refund"))
             continue;
         const QString column = headerColumnOf(*kind, it.key());
         if (column.isEmpty() || !kind->headerColumns.contains(column)) {
@@ -204,13 +208,28 @@ int cmdImportDocument(const QStringList& args) {
         }
         in.header.insert(column, it.value());
     }
-    if (o.contains("date")) {
-        const QDate date = QDate::fromString(o.value("date"), Qt::ISODate);
+    for (const auto& [option, column] : {std::pair{"date", "date1"}, {"delivery-date", "jh_date"}}) {
+        if (!o.contains(option))
+            continue;
+        const QDate date = QDate::fromString(o.value(option), Qt::ISODate);
         if (!date.isValid()) {
-            err(QStringLiteral("bad date: ") + o.value("date"));
+            err(QStringLiteral("bad date: ") + o.value(option));
             return 2;
         }
-        in.header.insert(QStringLiteral("date1"), date);
+        in.header.insert(QString::fromLatin1(column), date);
+    }
+    // The answer to the window's question at saving (a return: whether the whole amount is refunded).
+    if (kind->answerKey.isEmpty() && o.contains("refund")) {
+        err(QStringLiteral("option --refund does not apply to ") + kind->word);
+        return 2;
+    }
+    if (!kind->answerKey.isEmpty()) {
+        const QString answer = o.value("refund");
+        if (answer != QLatin1String("yes") && answer != QLatin1String("no")) {
+            err(QStringLiteral("%1 needs --refund yes|no (%2)").arg(kind->word, kind->answerQuestion));
+            return 2;
+        }
+        in.header.insert(kind->answerKey, answer == QLatin1String("yes") ? QStringLiteral("是") : QStringLiteral("否"));
     }
     if (in.header.value(QStringLiteral("input_name")).toString().isEmpty() && handoff::exists(QString::fromLatin1(handoff::kName)))
         in.header.insert(QStringLiteral("input_name"), handoff::readFirstLine(QString::fromLatin1(handoff::kName)).trimmed());

@@ -3,6 +3,7 @@
 #include "document.h"
 #include "errors.h"
 #include "grobals.h"
+#include "buykinds.h"
 #include "inkind.h"
 #include "saleskinds.h"
 #include "warehousekinds.h"
@@ -186,6 +187,8 @@ void fillDemoData(Db& db, const DemoSizes& sizes, const std::function<void(int, 
     DocumentStore store(db, inKind());
     DocumentStore sales(db, showKind());
     DocumentStore orders(db, reshowKind());
+    DocumentStore purchaseOrders(db, buy1Kind());
+    DocumentStore returns(db, togfKind());
     // Every third day a warehouse document, each kind and mode in turn: requisition, scrap, transfer,
     // loan out, loan in, stocktake gain, stocktake loss.
     struct Movement {
@@ -241,6 +244,28 @@ void fillDemoData(Db& db, const DemoSizes& sizes, const std::function<void(int, 
                 throw Error(refused.join(QLatin1Char(' ')));
             for (const DocLine& l : lines)
                 onHand[storeName][l.goods()] += l.num();
+            // Now and then a few damaged copies of the day's first delivery go back to the supplier, the
+            // money refunded or left to be settled.
+            if (k == 1 && d % 11 == 0) {
+                const QString returnNumber = QStringLiteral("gfdm") + number;
+                QList<DocLine> back;
+                for (DocLine l : returns.orderLines(number)) {
+                    if (back.size() == 2)
+                        break;
+                    l.values[QStringLiteral("code")] = returnNumber;
+                    l.values[QStringLiteral("wz_num")] = std::min(l.num(), 2.0);
+                    back << l;
+                }
+                QVariantMap h = header;
+                h[QStringLiteral("code")] = returnNumber;
+                h[QStringLiteral("explain")] = QStringLiteral("破损退货");
+                h[QStringLiteral("in_code")] = number;
+                h[QStringLiteral("refund")] = (d / 11) % 2 ? QStringLiteral("是") : QStringLiteral("否");
+                if (const QStringList said = returns.save(h, back); !said.isEmpty())
+                    throw Error(said.join(QLatin1Char(' ')));
+                for (const DocLine& l : back)
+                    onHand[storeName][l.goods()] -= l.num();
+            }
             if (progress)
                 progress(++done, total);
         }
@@ -329,6 +354,37 @@ void fillDemoData(Db& db, const DemoSizes& sizes, const std::function<void(int, 
                         onHand[to][l.goods()] += l.num();
                 }
             }
+        }
+        // Every fifth day an order to a publisher: long delivered or completed, lately still open.
+        if (d % 5 == 0 && !goods.isEmpty()) {
+            const QString number = QStringLiteral("CG-") + day.toString(QStringLiteral("yyMMdd")) + QStringLiteral("0101");
+            QList<DocLine> lines;
+            QSet<QString> used;
+            for (int i = 0; i < 6; ++i) {
+                const QString g = goods[rng.bounded(int(goods.size()))];
+                if (used.contains(g))
+                    continue;
+                used.insert(g);
+                DocLine l;
+                l.values = {{QStringLiteral("code"), number}, {QStringLiteral("wz_code"), g},
+                            {QStringLiteral("wz_num"), double(20 + rng.bounded(80))}};
+                purchaseOrders.fillFromGoods(l, QStringLiteral("定价转入"));
+                lines << l;
+            }
+            const QVariantMap header{{QStringLiteral("code"), number},
+                                     {QStringLiteral("date1"), day},
+                                     {QStringLiteral("input_date"), day},
+                                     {QStringLiteral("name1"), buyers[rng.bounded(int(buyers.size()))]},
+                                     {QStringLiteral("input_name"), QStringLiteral("超级用户")},
+                                     {QStringLiteral("gfdm"), QStringLiteral("C%1").arg(1 + rng.bounded(int(std::size(kPublishers))), 5, 10, QChar('0'))},
+                                     {QStringLiteral("department"), QStringLiteral("采购部")},
+                                     {QStringLiteral("explain"), QString()},
+                                     {QStringLiteral("jh_date"), day.addDays(10)},
+                                     {QStringLiteral("status"), d > 60   ? QStringLiteral("已完成")
+                                                                : d > 20 ? QStringLiteral("已交货")
+                                                                         : QStringLiteral("未交货")}};
+            if (const QStringList refused = purchaseOrders.save(header, lines); !refused.isEmpty())
+                throw Error(refused.join(QLatin1Char(' ')));
         }
         // Now and then a customer orders books for later delivery.
         if (d % 7 == 0 && !goods.isEmpty()) {

@@ -7,8 +7,8 @@ class Db;
 
 // A realistic book shop in an empty database, for trying the program and for benchmarks: company,
 // code lists, employees, books with Chinese titles and barcodes, publishers as suppliers, customers,
-// stock-in documents over the past days, each day's sales out of what is on hand and now and then a
-// sales order, all saved through the document services.
+// stock-in documents over the past days with now and then a purchase return, purchase orders, each day's
+// sales out of what is on hand and now and then a sales order, all saved through the document services.
 struct DemoSizes {
     int books = 3000;
     int days = 365;

@@ -1,4 +1,5 @@
 #include "inform.h"
+#include "buyforms.h"
 #include "commands.h"
 #include "docheader.h"
 #include "inkind.h"
@@ -17,6 +18,7 @@ void TinForm::setSupplier(const QString& code) { headerPanel().setParty(code); }
 namespace purchasing {
 void registerWindows() {
     registerWindow(QStringLiteral("TinForm"), [](QWidget* p) { return new TinForm(p); });
+    registerBuyWindows();
 }
 } // namespace purchasing
 

@@ -1,4 +1,5 @@
 #include "inkind.h"
+#include "buykinds.h"
 #include "document.h"
 #include "documentscript.h"
 
@@ -73,7 +74,11 @@ const DocumentKind& inKind() {
 }
 
 namespace purchasing {
-void registerKinds() { registerDocumentKind(inKind()); }
+void registerKinds() {
+    registerDocumentKind(inKind());
+    registerDocumentKind(buy1Kind());
+    registerDocumentKind(togfKind());
+}
 } // namespace purchasing
 
 } // namespace kolva
