@@ -148,8 +148,10 @@ public:
     // --- prices
     // Weighted purchase price of one goods item over all stock-in lines (0 when never stocked in).
     double jj_price(const QString& goods);
-    // The same for every goods item, in one ordered pass.
+    // The same for every goods item, in one ordered pass over the stock-in lines.
     QHash<QString, double> jj_prices();
+    // The same for these goods only (read through the goods-code index).
+    QHash<QString, double> jj_prices(const QStringList& goods);
     // wz_price = wz_money / wz_num (0 where wz_num is 0) in T.
     void cal_price(const QString& t);
     // Rounds col of T to 3 decimals.

@@ -5,6 +5,7 @@
 #include "messages.h"
 #include "rounding.h"
 
+#include <QSet>
 #include <QSqlQuery>
 
 namespace kolva {
@@ -22,6 +23,13 @@ struct Running {
     }
     double price() const { return num == 0 ? 0.0 : double(roundHalfEven(money / num, 3)); }
 };
+QHash<QString, double> pricesOf(const QHash<QString, Running>& running) {
+    QHash<QString, double> out;
+    out.reserve(running.size());
+    for (auto it = running.cbegin(); it != running.cend(); ++it)
+        out.insert(it.key(), it.value().price());
+    return out;
+}
 } // namespace
 
 double TgrobalsForm::jj_price(const QString& goods) {
@@ -44,20 +52,53 @@ double TgrobalsForm::jj_price(const QString& goods) {
 QHash<QString, double> TgrobalsForm::jj_prices() {
     QHash<QString, Running> running;
     try {
-        QSqlQuery q = db_.stream(QStringLiteral("SELECT wz_code, wz_price, wz_num, tax_rate FROM in_all ORDER BY %1")
-                                   .arg(db_.storedOrder()));
-        while (q.next())
-            running[q.value(0).toString()].add(q);
+        if (db_.isPostgres()) {
+            // A cursor hands the lines over many thousand to a round trip; a plain sequential scan, not
+            // synchronised with another client's scan of the table, reads them in the order they are
+            // stored (the order of ctid) without sorting a million rows first.
+            Db::Transaction tx(db_);
+            db_.exec(QStringLiteral("SET LOCAL synchronize_seqscans = off"));
+            db_.exec(QStringLiteral("DECLARE jj_lines NO SCROLL CURSOR FOR SELECT wz_code, wz_price, wz_num, tax_rate FROM in_all"));
+            constexpr int kBatch = 20000;
+            for (int got = kBatch; got == kBatch;) {
+                QSqlQuery q = db_.exec(QStringLiteral("FETCH FORWARD %1 FROM jj_lines").arg(kBatch));
+                for (got = 0; q.next(); ++got)
+                    running[q.value(0).toString()].add(q);
+            }
+            db_.exec(QStringLiteral("CLOSE jj_lines"));
+            tx.commit();
+        } else {
+            QSqlQuery q = db_.stream(QStringLiteral("SELECT wz_code, wz_price, wz_num, tax_rate FROM in_all ORDER BY rowid"));
+            while (q.next())
+                running[q.value(0).toString()].add(q);
+        }
     } catch (const DbError&) {
         if (db_.inTransaction())
             throw;
         return {};
     }
-    QHash<QString, double> out;
-    out.reserve(running.size());
-    for (auto it = running.cbegin(); it != running.cend(); ++it)
-        out.insert(it.key(), it.value().price());
-    return out;
+    return pricesOf(running);
+}
+
+QHash<QString, double> TgrobalsForm::jj_prices(const QStringList& goods) {
+    QHash<QString, Running> running;
+    const QStringList unique = QSet<QString>(goods.cbegin(), goods.cend()).values();
+    try {
+        for (qsizetype i = 0; i < unique.size(); i += 500) {
+            const QStringList part = unique.mid(i, 500);
+            QSqlQuery q = db_.exec(QStringLiteral("SELECT wz_code, wz_price, wz_num, tax_rate FROM in_all WHERE wz_code IN (%1) "
+                                                  "ORDER BY %2")
+                                       .arg(QStringList(part.size(), QStringLiteral("?")).join(QLatin1Char(',')), db_.storedOrder()),
+                                   QVariantList(part.cbegin(), part.cend()));
+            while (q.next())
+                running[q.value(0).toString()].add(q);
+        }
+    } catch (const DbError&) {
+        if (db_.inTransaction())
+            throw;
+        return {};
+    }
+    return pricesOf(running);
 }
 
 void TgrobalsForm::cal_price(const QString& t) {

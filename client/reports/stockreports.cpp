@@ -193,9 +193,13 @@ ReportDescription valueReport() {
                                      : sortOrder(db, d, p, QStringLiteral("k.num"));
         QList<QVariantMap> rows = read(db, b.columns + b.from + order, b.params, kBalanceNames);
         progress(2, 3);
-        // The weighted purchase price of every book in one ordered pass over the stock-in lines.
+        // The weighted purchase price of the books listed: the lines of a few books through the goods-code
+        // index, of many in one ordered pass over all stock-in lines.
         TgrobalsForm g(db);
-        const QHash<QString, double> prices = g.jj_prices();
+        QStringList listed;
+        for (const QVariantMap& row : rows)
+            listed << row.value(QStringLiteral("code1")).toString();
+        const QHash<QString, double> prices = listed.size() <= 2000 ? g.jj_prices(listed) : g.jj_prices();
         tx.commit();
         Result r;
         for (QVariantMap& row : rows) {

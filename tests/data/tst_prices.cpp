@@ -52,6 +52,10 @@ private slots:
         QCOMPARE(all.size(), 2);
         QCOMPARE(all.value("A-00001"), 20.667);
         QCOMPARE(all.value("B-00001"), 0.06);
+        // Only some goods: the same prices, in the same order of lines.
+        const QHash<QString, double> some = g.jj_prices({"B-00001", "NEVER-IN", "B-00001"});
+        QCOMPARE(some.size(), 1);
+        QCOMPARE(some.value("B-00001"), 0.06);
         QCOMPARE(rec.texts(), QStringList());
     }
 
