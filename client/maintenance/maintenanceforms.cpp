@@ -493,6 +493,7 @@ void Tkc_name_allForm::showBalances() {
     for (int i = 0; i < titles.size(); ++i)
         model_->setHeaderData(i, Qt::Horizontal, titles[i]);
     grid_->resizeColumnsToContents();
+    grid_->horizontalHeader()->setStretchLastSection(true);
 }
 
 void Tkc_name_allForm::findBitBtnClick() {
@@ -718,6 +719,7 @@ void TpriceForm::findBitBtnClick() {
         }
     }
     grid_->resizeColumnsToContents();
+    grid_->horizontalHeader()->setStretchLastSection(true);
     max_->setText(h.highest);
     min_->setText(h.lowest);
     average_->setText(h.average);
