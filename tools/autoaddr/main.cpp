@@ -1,21 +1,9 @@
 #include "chg_ip_auto.h"
-#include "messageservice.h"
 #include "toolapp.h"
 
-#include <QTimer>
-
+// Ends with 0 when servers were found and written, 1 when not.
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QTranslator qtTexts;
-    kolva::deploy::setUpToolApplication(app, qtTexts, QStringLiteral("autoaddr"));
-    kolva::ui::install(nullptr);
-    kolva::Tchg_ip_autoForm form;
-    form.show();
-    int code = 1;
-    QTimer::singleShot(100, &form, [&] {
-        code = form.GetSQLServerListtoip() ? 0 : 1;
-        QApplication::quit();
-    });
-    QApplication::exec();
-    return code;
+    return kolva::deploy::runTool<kolva::Tchg_ip_autoForm>(
+        argc, argv, QStringLiteral("autoaddr"),
+        [](kolva::Tchg_ip_autoForm& form) { return form.GetSQLServerListtoip() ? 0 : 1; });
 }
