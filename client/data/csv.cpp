@@ -124,6 +124,21 @@ double number(const QString& field, bool* ok) {
     return v.value_or(0);
 }
 
+void NumberErrors::add(qsizetype line, const QString& title, const QString& text) {
+    errors_ << QStringLiteral("第%1行的%2不是数字: %3").arg(line).arg(title, text);
+}
+
+void NumberErrors::refuseIfAny() const {
+    if (errors_.isEmpty())
+        return;
+    constexpr int kShown = 10;
+    QStringList message = errors_.mid(0, kShown);
+    if (errors_.size() > kShown)
+        message << QStringLiteral("……共%1处错误").arg(errors_.size());
+    message << QStringLiteral("请改正后再导入,没有导入任何数据");
+    throw Error(message.join(QLatin1Char('\n')));
+}
+
 QString withCsvSuffix(const QString& path) {
     if (path.endsWith(QLatin1Char('.')))
         return path + QStringLiteral("csv");

@@ -44,6 +44,20 @@ std::optional<double> finite(const QString& text);
 // A number field: empty or blank is 0; ok is false for text that is not a finite number (0 is returned).
 double number(const QString& field, bool* ok = nullptr);
 
+// The number fields of an import file that hold text. Any one of them refuses the whole file, so that
+// nothing of it is stored: refuseIfAny() throws the refusal, naming the first ten ("第3行的数量不是数字: abc").
+class NumberErrors {
+public:
+    // line: the file's line number (the header is line 1); title: the column's title.
+    void add(qsizetype line, const QString& title, const QString& text);
+    void add(const NumberErrors& more) { errors_ += more.errors_; }
+    bool isEmpty() const { return errors_.isEmpty(); }
+    void refuseIfAny() const;
+
+private:
+    QStringList errors_;
+};
+
 // The path of an export file: ".csv" is added when the name the operator gave has no extension.
 QString withCsvSuffix(const QString& path);
 

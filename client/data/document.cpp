@@ -623,14 +623,14 @@ QList<DocLine> DocumentStore::importCsv(const QString& path, const QList<DocLine
     QList<DocLine> out;
     const int n = int(kind_.csvColumns.size());
     const QStringList titles = csv::split(kind_.csvHeader);
-    QStringList bad; // lines with text in a number field: the file is refused
+    csv::NumberErrors bad; // lines with text in a number field: the file is refused
     for (qsizetype i = 1; i < fileLines.size(); ++i) {
         const QString& raw = fileLines[i];
         if (!raw.contains(QLatin1Char(',')))
             continue;
         const QStringList f = csv::fields(raw, n); // the last field takes the rest of the line
         DocLine line;
-        QStringList lineBad;
+        csv::NumberErrors lineBad;
         for (int c = 0; c < n; ++c) {
             const QString& col = kind_.csvColumns[c];
             const schema::Column* def = schema::table(kind_.templ) ? schema::table(kind_.templ)->column(col) : nullptr;
@@ -638,7 +638,7 @@ QList<DocLine> DocumentStore::importCsv(const QString& path, const QList<DocLine
                 bool ok = false;
                 line.values.insert(col, csv::number(f[c], &ok));
                 if (!ok)
-                    lineBad << QStringLiteral("第%1行的%2不是数字: %3").arg(i + 1).arg(titles.value(c, col), f[c]);
+                    lineBad.add(i + 1, titles.value(c, col), f[c]);
             } else {
                 line.values.insert(col, f[c]);
             }
@@ -646,19 +646,12 @@ QList<DocLine> DocumentStore::importCsv(const QString& path, const QList<DocLine
         const QString goods = line.goods().trimmed();
         if (goods.isEmpty() || have.contains(goods))
             continue;
-        bad << lineBad;
+        bad.add(lineBad);
         line.values[kGoods] = goods;
         have.insert(goods);
         out << line;
     }
-    if (!bad.isEmpty()) {
-        constexpr int kShown = 10;
-        QStringList message = bad.mid(0, kShown);
-        if (bad.size() > kShown)
-            message << QStringLiteral("……共%1处错误").arg(bad.size());
-        message << QStringLiteral("请改正后再导入,没有导入任何数据");
-        throw Error(message.join(QLatin1Char('\n')));
-    }
+    bad.refuseIfAny();
     return out;
 }
 

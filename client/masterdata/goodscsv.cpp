@@ -7,7 +7,7 @@
 namespace kolva::masterdata {
 
 ImportResult importLines(const QStringList& lines, int n, const ImportProgress& progress,
-                         const std::function<bool(QStringList& fields)>& row) {
+                         const std::function<bool(QStringList& fields, int line)>& row) {
     ImportResult result;
     const int total = int(lines.size()) - 1;
     for (int i = 1; i < lines.size(); ++i) {
@@ -18,7 +18,7 @@ ImportResult importLines(const QStringList& lines, int n, const ImportProgress& 
             continue;
         }
         QStringList fields = csv::fields(line, n);
-        if (row(fields))
+        if (row(fields, i + 1))
             ++result.imported;
         else
             ++result.skipped;

@@ -18,10 +18,10 @@ namespace kolva::masterdata {
 
 // Walks the data lines of an import file (every line after the first): a line without a comma is left
 // out (and counted as skipped unless it is blank); any other line is cut into n fields (csv::fields) and
-// handed to row,
-// which returns whether it stored the line. Reports progress as it goes.
+// handed to row with its line number in the file (the header is line 1), which returns whether it stored
+// the line. Reports progress as it goes.
 ImportResult importLines(const QStringList& lines, int n, const ImportProgress& progress,
-                         const std::function<bool(QStringList& fields)>& row);
+                         const std::function<bool(QStringList& fields, int line)>& row);
 
 // Every value of a column (the keys an import must not store twice).
 QSet<QString> storedValues(Db& db, const QString& table, const QString& column);

@@ -178,7 +178,7 @@ ImportResult CategoryService::importCsv(const QString& path, const ImportProgres
     QSet<QString> codes = storedValues(db_, QStringLiteral("wzdml"), QStringLiteral("code"));
     QSet<QString> names = storedValues(db_, QStringLiteral("wzdml"), QStringLiteral("name"));
     BatchInsert insert(db_, QStringLiteral("wzdml"), {"code", "name", "short", "unit", "remark"});
-    const ImportResult result = importLines(lines, 5, progress, [&](QStringList& f) {
+    const ImportResult result = importLines(lines, 5, progress, [&](QStringList& f, int) {
         if (f[0].isEmpty() || codes.contains(f[0]) || names.contains(f[1])) return false;
         insert.add({f[0], f[1], f[2], f[3], f[4]});
         codes.insert(f[0]);
@@ -445,7 +445,9 @@ ImportResult GoodsService::importCsv(const QString& path, const ImportProgress& 
     Db::Transaction tx(db_);
     QSet<QString> codes = storedValues(db_, QStringLiteral("wzdm"), QStringLiteral("code"));
     BatchInsert insert(db_, QStringLiteral("wzdm"), cols);
-    const ImportResult result = importLines(lines, int(cols.size()), progress, [&](QStringList& f) {
+    csv::NumberErrors bad; // a number field holding text refuses the file
+    const QStringList titles = csvTitles();
+    const ImportResult result = importLines(lines, int(cols.size()), progress, [&](QStringList& f, int line) {
         if (f[0].isEmpty() || codes.contains(f[0])) return false;
         if (f[barcode].startsWith(QLatin1Char('T'), Qt::CaseInsensitive)) f[barcode].remove(0, 1);
         QVariantList row;
@@ -453,7 +455,7 @@ ImportResult GoodsService::importCsv(const QString& path, const ImportProgress& 
         for (int c = 0; c < cols.size(); ++c) {
             bool good = true;
             row << (isNumeric(cols[c]) ? QVariant(csv::number(f[c], &good)) : QVariant(f[c]));
-            if (!good) return false; // a number field holding text: the line is left out
+            if (!good) bad.add(line, titles.value(c), f[c]);
         }
         // Reference prices follow from list price and discounts, as the recomputation below sets them.
         const long double price = row[list].toDouble();
@@ -463,6 +465,7 @@ ImportResult GoodsService::importCsv(const QString& path, const ImportProgress& 
         codes.insert(f[0]);
         return true;
     });
+    bad.refuseIfAny();
     insert.flush();
     recomputeReferencePrices();
     tx.commit();

@@ -329,21 +329,23 @@ ImportResult PartnerService::importCsv(const QString& path, const ImportProgress
     QSet<QString> codes = storedValues(db_, kind_.table, QStringLiteral("code"));
     QSet<QString> names = storedValues(db_, kind_.table, QStringLiteral("unitname"));
     BatchInsert insert(db_, kind_.table, kind_.csvColumns);
+    csv::NumberErrors bad; // a member discount holding text refuses the file
     const ImportResult result =
-        importLines(lines, int(kind_.csvColumns.size()), progress, [&](QStringList& f) {
+        importLines(lines, int(kind_.csvColumns.size()), progress, [&](QStringList& f, int line) {
             if (f[0].isEmpty() || codes.contains(f[0]) || names.contains(f[1])) return false;
             QVariantList row(f.cbegin(), f.cend());
             if (rate >= 0) {
                 // An empty member discount means no discount (100), as in the windows.
                 bool ok = true;
                 row[rate] = f[rate].trimmed().isEmpty() ? 100.0 : csv::number(f[rate], &ok);
-                if (!ok) return false;
+                if (!ok) bad.add(line, kind_.csvTitles.value(rate), f[rate]);
             }
             insert.add(row);
             codes.insert(f[0]);
             names.insert(f[1]);
             return true;
         });
+    bad.refuseIfAny();
     insert.flush();
     tx.commit();
     return result;

@@ -575,7 +575,7 @@ private slots:
 
     void goodsCsvLines_data() {
         QTest::addColumn<QString>("line");
-        QTest::addColumn<int>("imported");
+        QTest::addColumn<int>("imported"); // -1: the file is refused, nothing stored
         QTest::addColumn<QStringList>("stored"); // name, type, auther, all_price, num1, txm_code
         QTest::newRow("missing fields")
             << "B-1,红楼梦,文学" << 1 << QStringList{"红楼梦", "文学", "", "0", "0", ""};
@@ -584,10 +584,10 @@ private slots:
             << QStringList{"红楼梦", "文学", "曹雪芹,高鹗", "30", "0", "123"};
         QTest::newRow("empty numbers are 0") << "B-1,红楼梦,文学,HLM,32开,册,人文,,,,,,,,,,," << 1
                                              << QStringList{"红楼梦", "文学", "", "0", "0", ""};
-        QTest::newRow("price not a number") << "B-1,红楼梦,文学,,,,,三十,,,,,,,,,," << 0 << QStringList{};
-        QTest::newRow("price nan") << "B-1,红楼梦,文学,,,,,nan,,,,,,,,,," << 0 << QStringList{};
-        QTest::newRow("alarm point infinite") << "B-1,红楼梦,文学,,,,,30,,,-inf,,,,,,," << 0 << QStringList{};
-        QTest::newRow("pack size overflows") << "B-1,红楼梦,文学,,,,,30,,,,,,,1e309,,," << 0 << QStringList{};
+        QTest::newRow("price not a number") << "B-1,红楼梦,文学,,,,,三十,,,,,,,,,," << -1 << QStringList{};
+        QTest::newRow("price nan") << "B-1,红楼梦,文学,,,,,nan,,,,,,,,,," << -1 << QStringList{};
+        QTest::newRow("alarm point infinite") << "B-1,红楼梦,文学,,,,,30,,,-inf,,,,,,," << -1 << QStringList{};
+        QTest::newRow("pack size overflows") << "B-1,红楼梦,文学,,,,,30,,,,,,,1e309,,," << -1 << QStringList{};
         QTest::newRow("no code") << ",红楼梦,文学" << 0 << QStringList{};
         QTest::newRow("no comma") << "B-1" << 0 << QStringList{};
         QTest::newRow("very long line")
@@ -600,6 +600,16 @@ private slots:
         QFETCH(QStringList, stored);
         const QString file = QDir(t->dir()).filePath("in.csv");
         writeFile(file, gbk::encodeLines({GoodsService::csvTitles().join(','), line}));
+        if (imported < 0) {
+            try {
+                importCsv_goods(db(), file);
+                QFAIL("a number field holding text was imported");
+            } catch (const Error& e) {
+                QVERIFY2(e.text().startsWith("第2行的") && e.text().endsWith("请改正后再导入,没有导入任何数据"), qPrintable(e.text()));
+            }
+            QCOMPARE(db().scalar("SELECT count(*) FROM wzdm").toInt(), 0);
+            return;
+        }
         const ImportResult r = importCsv_goods(db(), file);
         QCOMPARE(r.imported, imported);
         QCOMPARE(r.skipped, 1 - imported);
