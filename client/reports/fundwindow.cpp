@@ -115,7 +115,7 @@ FundEntryWindow::FundEntryWindow(const funds::Side& side, QWidget* parent) : ui:
     for (int i = 0; i < shown.size(); ++i)
         grid_->setColumnWidth(i, shown[i].width);
     grid_->horizontalHeader()->setStretchLastSection(true);
-    connect(grid_, &QTableView::clicked, this, [this](const QModelIndex& i) { show(i.row()); });
+    connect(grid_, &QTableView::clicked, this, [this](const QModelIndex& i) { showRow(i.row()); });
     layout->addWidget(grid_, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -196,10 +196,10 @@ void FundEntryWindow::loadDay() {
     if (rows_.isEmpty())
         code_->setText(funds::firstNumber(date_->date()));
     else
-        show(0);
+        showRow(0);
 }
 
-void FundEntryWindow::show(int row) {
+void FundEntryWindow::showRow(int row) {
     if (row < 0 || row >= rows_.size()) {
         clearBoxes();
         return;
@@ -225,7 +225,7 @@ void FundEntryWindow::first() {
         clearBoxes();
         return;
     }
-    show(0);
+    showRow(0);
     for (QLineEdit* e : {brief_, code_, money_, remarks_})
         e->setReadOnly(true);
 }
@@ -237,7 +237,7 @@ void FundEntryWindow::prior() {
         messages().inform(QStringLiteral("这是第一条记录"));
         return;
     }
-    show(current_ - 1);
+    showRow(current_ - 1);
     for (QLineEdit* e : {brief_, code_, money_, remarks_})
         e->setReadOnly(true);
 }
@@ -249,7 +249,7 @@ void FundEntryWindow::next() {
         messages().inform(QStringLiteral("这是最后一条记录"));
         return;
     }
-    show(current_ + 1);
+    showRow(current_ + 1);
 }
 
 void FundEntryWindow::last() {
@@ -259,7 +259,7 @@ void FundEntryWindow::last() {
         messages().inform(QStringLiteral("这是最后一条记录"));
         return;
     }
-    show(int(rows_.size()) - 1);
+    showRow(int(rows_.size()) - 1);
 }
 
 void FundEntryWindow::addBitBtnClick() {
@@ -302,7 +302,7 @@ void FundEntryWindow::okBitBtnClick() {
     loadDay();
     for (int i = 0; i < rows_.size(); ++i)
         if (rows_[i].code == code)
-            show(i);
+            showRow(i);
 }
 
 void FundEntryWindow::print(const QString& pdfPath) {

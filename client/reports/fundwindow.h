@@ -37,7 +37,7 @@ protected:
     bool unsavedWork() const override;
 
 private:
-    void show(int row);
+    void showRow(int row);
     void clearBoxes();
     void applyRights();
     void refreshGrid();

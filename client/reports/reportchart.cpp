@@ -104,21 +104,24 @@ QChart* makeTrendChart(const ChartData& c) {
     line->setName(c.trendTitle);
     line->setPointsVisible(true);
     line->setColor(QColor(0xc0, 0x50, 0x30));
-    QStringList labels;
+    // The points at their day or month number (the labels' leading number), so that the axis can
+    // label every fifth day without crowding.
     for (qsizetype i = 0; i < c.trend.size(); ++i) {
-        line->append(double(i), c.trend[i].second);
-        labels << c.trend[i].first;
+        bool ok = false;
+        const double x = QString(c.trend[i].first).remove(QStringLiteral("月")).toDouble(&ok);
+        line->append(ok ? x : double(i + 1), c.trend[i].second);
     }
     chart->addSeries(line);
-    // Labels of the points under the line, at most about sixteen of them.
+    const bool months = !c.trend.isEmpty() && c.trend.first().first.endsWith(QStringLiteral("月"));
     auto* axis = new QValueAxis;
-    axis->setRange(0, std::max<qsizetype>(1, c.trend.size() - 1));
-    axis->setLabelsVisible(false);
-    axis->setGridLineVisible(false);
-    auto* named = new QBarCategoryAxis;
-    named->append(labels);
-    named->setLabelsFont(chartFont(8));
-    chart->addAxis(named, Qt::AlignBottom);
+    axis->setRange(1, months ? 12 : std::max<qsizetype>(2, c.trend.size() < 28 ? 31 : c.trend.size()));
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(1);
+    axis->setTickInterval(months ? 1 : 5);
+    axis->setLabelFormat(QStringLiteral("%d"));
+    axis->setTitleText(months ? QStringLiteral("月") : QStringLiteral("日"));
+    axis->setTitleFont(chartFont(8));
+    axis->setLabelsFont(chartFont(8));
     chart->addAxis(axis, Qt::AlignBottom);
     line->attachAxis(axis);
     QValueAxis* values = valueAxis(c.trend, QString());

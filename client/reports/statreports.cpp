@@ -131,15 +131,17 @@ Result statQuery(Db& db, Span span, Side side, const Params& p, const Progress& 
         for (const QVariantMap& d :
              readRows(db, QStringLiteral("SELECT date1, sum(net) AS net FROM (%1) x GROUP BY date1").arg(gathered), all))
             byDay[d.value(QStringLiteral("date1")).toDate()] += d.value(QStringLiteral("net")).toDouble();
+        // Days and months still to come are not drawn as zeros.
+        const QDate today = QDate::currentDate();
         if (span == Span::Month) {
-            for (QDate day = period.first; day <= period.last; day = day.addDays(1))
+            for (QDate day = period.first; day <= period.last && day <= today; day = day.addDays(1))
                 r.trend << ChartPoint(QString::number(day.day()), roundMoney(byDay.value(day)));
         } else {
             QList<long double> months(12, 0);
             for (auto it = byDay.cbegin(); it != byDay.cend(); ++it)
                 if (it.key().isValid())
                     months[it.key().month() - 1] += it.value();
-            for (int m = 0; m < 12; ++m)
+            for (int m = 0; m < 12 && QDate(period.first.year(), m + 1, 1) <= today; ++m)
                 r.trend << ChartPoint(QString::number(m + 1) + QStringLiteral("月"), roundMoney(months[m]));
         }
     }

@@ -380,7 +380,8 @@ private slots:
         QCOMPARE(child<QLineEdit>(w, "all_moneyEdit")->text(), QString("366.40"));
         const ChartData c = w.chart();
         QCOMPARE(c.bars, (QList<ChartPoint>{{"文学", 280}, {"散文", 86.4}}));
-        QCOMPARE(c.trend.size(), 12);
+        // The months still to come are not drawn.
+        QCOMPARE(c.trend.size(), QDate::currentDate().year() > 2026 ? 12 : QDate::currentDate().month());
         QCOMPARE(c.trend[2], ChartPoint("3月", 330.4));
         QCOMPARE(c.trend[3], ChartPoint("4月", 36));
         // The views show what the run gave.
@@ -389,7 +390,7 @@ private slots:
         QCOMPARE(bars->barSets().value(0)->count(), 2);
         auto* line = qobject_cast<QLineSeries*>(w.trendView()->chart()->series().value(0));
         QVERIFY(line);
-        QCOMPARE(line->count(), 12);
+        QCOMPARE(line->count(), c.trend.size());
 
         const QString png = f->t->dir() + "/year.png";
         w.saveChart(png);
