@@ -54,10 +54,16 @@ QList<SettleRow> SettlementStore::openDocuments(const QString& party, bool inclu
         params << party;
     }
     const QString first = checkedIdentifier(kind_.sources.first().table);
-    const QString sql = QStringLiteral(
-                            "SELECT o.ref, o.owed, (SELECT MIN(h.date1) FROM %1 h WHERE h.code = o.ref), "
-                            "(SELECT SUM(f.%2) FROM %3 f WHERE f.%4 = o.ref) "
-                            "FROM (SELECT ref, SUM(amount) AS owed FROM (%5) d GROUP BY ref) o ORDER BY %6")
+    // PostgreSQL joins the grouped settlements; SQLite does best with lookups through the indexes on
+    // the number and the document settled.
+    const QString sql = (db_.isPostgres()
+                             ? QStringLiteral("WITH o AS (SELECT ref, SUM(amount) AS owed FROM (%5) d GROUP BY ref) "
+                                              "SELECT o.ref, o.owed, h.date1, p.settled FROM o LEFT JOIN %1 h ON h.code = o.ref "
+                                              "LEFT JOIN (SELECT %4 AS ref, SUM(%2) AS settled FROM %3 WHERE %4 IN (SELECT ref FROM o) "
+                                              "GROUP BY %4) p ON p.ref = o.ref ORDER BY %6")
+                             : QStringLiteral("SELECT o.ref, o.owed, (SELECT h.date1 FROM %1 h WHERE h.code = o.ref), "
+                                              "(SELECT SUM(f.%2) FROM %3 f WHERE f.%4 = o.ref) "
+                                              "FROM (SELECT ref, SUM(amount) AS owed FROM (%5) d GROUP BY ref) o ORDER BY %6"))
                             .arg(first, checkedIdentifier(kind_.amountColumn), checkedIdentifier(kind_.table),
                                  checkedIdentifier(kind_.docColumn), parts.join(QStringLiteral(" UNION ALL ")),
                                  db_.binary(QStringLiteral("o.ref")));
