@@ -98,8 +98,8 @@ void Tshow_lsForm::build() {
         QWidget* named = input ? input : field;
         l->setBuddy(named);
         named->setAccessibleName(label);
-        head->addWidget(l, cell / 5, (cell % 5) * 2);
-        head->addWidget(field, cell / 5, (cell % 5) * 2 + 1);
+        head->addWidget(l, cell / 6, (cell % 6) * 2);
+        head->addWidget(field, cell / 6, (cell % 6) * 2 + 1);
         ++cell;
     };
     auto combo = [&](const QString& name) {
@@ -126,6 +126,7 @@ void Tshow_lsForm::build() {
     auto* cr = new QHBoxLayout(codeRow);
     cr->setContentsMargins(0, 0, 0, 0);
     code_ = lineEdit(QStringLiteral("codeEdit"), codeRow);
+    code_->setMinimumWidth(code_->fontMetrics().horizontalAdvance(QStringLiteral("MM-ls01-26121400001")) + 12);
     cr->addWidget(code_, 1);
     auto* find = new QPushButton(QStringLiteral("查找单号"), codeRow);
     find->setObjectName(QStringLiteral("findBitBtn"));
@@ -134,32 +135,34 @@ void Tshow_lsForm::build() {
     place(QStringLiteral("单号"), codeRow, code_);
     till_ = lineEdit(QStringLiteral("tableEdit"), this);
     till_->setMaxLength(4);
+    till_->setMaximumWidth(till_->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 24);
     place(QStringLiteral("收款台编号"), till_);
     card_ = lineEdit(QStringLiteral("cardEdit"), this);
     place(QStringLiteral("卡号"), card_);
-    department_ = combo(QStringLiteral("departmentBox"));
-    place(QStringLiteral("销售部门"), department_);
-    store_box_ = combo(QStringLiteral("storeBox"));
-    place(QStringLiteral("出仓仓库"), store_box_);
     auto* customerRow = new QWidget(this);
     auto* cur = new QHBoxLayout(customerRow);
     cur->setContentsMargins(0, 0, 0, 0);
     customer_ = lineEdit(QStringLiteral("xfmcEdit"), customerRow);
     customer_->setReadOnly(true);
+    customer_->setMinimumWidth(customer_->fontMetrics().horizontalAdvance(QStringLiteral("城南第一中学图书馆")));
     cur->addWidget(customer_, 1);
     auto* pick = new QPushButton(QStringLiteral("选择"), customerRow);
     pick->setObjectName(QStringLiteral("NewxfdmBitBtn"));
     pick->setAutoDefault(false);
     cur->addWidget(pick);
     place(QStringLiteral("客户"), customerRow, customer_);
+    department_ = combo(QStringLiteral("departmentBox"));
+    place(QStringLiteral("销售部门"), department_);
+    store_box_ = combo(QStringLiteral("storeBox"));
+    place(QStringLiteral("出仓仓库"), store_box_);
     sfk_ = combo(QStringLiteral("sfkBox"));
     place(QStringLiteral("收款方式"), sfk_);
     skType_ = combo(QStringLiteral("sfk_lxBox"));
     place(QStringLiteral("收款类型"), skType_);
     skSource_ = combo(QStringLiteral("sfk_sourceBox"));
     place(QStringLiteral("收款来源"), skSource_);
-    for (int c = 1; c < 10; c += 2)
-        head->setColumnStretch(c, 1);
+    for (int c = 1; c < 12; c += 2)
+        head->setColumnStretch(c, c == 11 ? 3 : 1); // the customer's name wants the room
     root->addLayout(head);
 
     // The entry strip: what the scanner and the cashier's keys work on.
@@ -211,10 +214,12 @@ void Tshow_lsForm::build() {
     grid_->setAlternatingRowColors(true);
     grid_->setFont(larger(font(), font().pointSize() + 2));
     grid_->verticalHeader()->setDefaultSectionSize(30);
-    grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    grid_->verticalHeader()->hide();
+    // Fixed widths for the figures: a column sized to its contents would measure every line at each scan.
+    grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     for (int c = 1; c < lines_->columnCount(); ++c)
-        grid_->horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+        grid_->setColumnWidth(c, QFontMetrics(grid_->font()).horizontalAdvance(QStringLiteral("000000.00")) + 16);
     middle->addWidget(grid_, 3);
 
     auto* pay = new QGroupBox(this);
@@ -464,11 +469,17 @@ bool Tshow_lsForm::headerPasses() {
 }
 
 void Tshow_lsForm::scan(const QString& text) {
-    if (text.isEmpty() || !editable_)
+    if (text.isEmpty() || !mayEnter_)
         return;
     QString goods;
     if (!guarded([&] { goods = store_->goodsForScan(text); }) || goods.isEmpty())
         return; // still being typed
+    // A book scanned while a stored sale is shown starts the next sale.
+    if (!editable_) {
+        appendBitBtnClick();
+        if (!editable_)
+            return;
+    }
     if (!headerPasses()) {
         const QSignalBlocker b(scan_);
         scan_->clear();

@@ -124,6 +124,18 @@ private slots:
         QCOMPARE(w.totalText(), QString("0"));
         QCOMPARE(child<QComboBox>(w, "storeBox")->currentText(), QString("总仓"));
         QCOMPARE(QApplication::focusWidget()->objectName(), QString("txm_codeEdit"));
+
+        // Opened again, the till shows the day's sale read-only; the next scan starts a new sale.
+        Tshow_lsForm again;
+        openShift(again);
+        QCOMPARE(again.number(), number);
+        QVERIFY(!child<QPushButton>(again, "okBitBtn")->isEnabled());
+        child<QLineEdit>(again, "cardEdit")->setText("8888");
+        child<QLineEdit>(again, "txm_codeEdit")->setText("A-00001");
+        QCOMPARE(again.number(), "MS-ls01-" + today() + "0002");
+        QCOMPARE(again.lines()->rowCount(), 1);
+        QCOMPARE(again.lines()->at(0).goods(), QString("A-00001"));
+        QVERIFY(child<QPushButton>(again, "okBitBtn")->isEnabled());
     }
 
     void scanningNeedsTheHeaderAndEachScanIsALine() {
