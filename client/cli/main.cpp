@@ -15,8 +15,10 @@
 #include "settleprint.h"
 #include "reportchart.h"
 #include "reportdesc.h"
+#include "salescommands.h"
 #include "saleskinds.h"
 #include "sample.h"
+#include "tillsale.h"
 #include "serversetup.h"
 #include "upgrade.h"
 #include "warehousekinds.h"
@@ -59,6 +61,8 @@ int usage() {
                        "                  [--purchaser P --supplier CODE | --salesperson P --customer CODE | --handler P]\n"
                        "                  [--date YYYY-MM-DD] [--note T] [--operator O] [--order N] [--price-source RULE]\n"
                        "                  [--from-store S --to-store S] [--mode 借出|借入|盘赢|盘亏] [--from-document N]\n"
+                       "                  [--till N [--paid AMOUNT]]   (show_ls: the till; without --number the\n"
+                       "                  till's next number; --paid prints the change)\n"
                        "                  [--status S --delivery-date YYYY-MM-DD] [--refund yes|no]\n"
                        "          save a document whose lines are in FILE (the window's CSV format; \"-\" for none with\n"
                        "          --from-document, whose lines come first); KIND: in buy1 togf show reshow out bad chg loan\n"
@@ -82,6 +86,7 @@ int usage() {
                        "               [--cluster 15/main] [--conf-dir DIR|none] [--avahi-dir DIR|none] [--no-restart]\n"
                        "          make this machine the shop's database server (as root): login, database, tables, LAN, DNS-SD"));
     std::fprintf(stderr, "%s\n", qUtf8Printable(maintenance::usageText()));
+    std::fprintf(stderr, "%s\n", qUtf8Printable(sales::usageText()));
     std::fprintf(stderr, "%s\n", qUtf8Printable(settle::usageText()));
     return 2;
 }
@@ -154,7 +159,7 @@ QString headerColumnOf(const DocumentKind& kind, const QString& option) {
                                               {"store", "store"},        {"from-store", "out_store"},
                                               {"to-store", "in_store"},  {"note", "explain"},
                                               {"operator", "input_name"}, {"status", "status"},
-                                              {"delivery-date", "jh_date"}};
+                                              {"delivery-date", "jh_date"}, {"till", "table1"}};
     if (option == QLatin1String("supplier") || option == QLatin1String("customer"))
         return kind.partyColumn;
     if (option == QLatin1String("order"))
@@ -169,7 +174,7 @@ int cmdImportDocument(const QStringList& args) {
     const QStringList known{"number",   "date",       "department", "purchaser", "salesperson", "handler",
                             "supplier", "customer",   "store",      "from-store", "to-store",   "note",
                             "operator", "order",      "price-source", "mode",   "from-document",
-                            "status",   "delivery-date", "refund"};
+                            "status",   "delivery-date", "refund", "till", "paid"};
     // KIND, then one file or several, then the options.
     const qsizetype positional = std::find_if(args.cbegin(), args.cend(), [](const QString& a) { return a.startsWith(QLatin1String("--")); }) - args.cbegin();
     if (positional < 2 || !options(args, int(positional), known, o))
@@ -199,7 +204,8 @@ int cmdImportDocument(const QStringList& args) {
     }
     for (auto it = o.cbegin(); it != o.cend(); ++it) {
         if (it.key() == QLatin1String("price-source") || it.key() == QLatin1String("mode") ||
-            it.key() == QLatin1String("from-document") || it.key() == QLatin1String("refund"))
+            it.key() == QLatin1String("from-document") || it.key() == QLatin1String("refund") ||
+            it.key() == QLatin1String("paid"))
             continue;
         const QString column = headerColumnOf(*kind, it.key());
         if (column.isEmpty() || !kind->headerColumns.contains(column)) {
@@ -218,8 +224,16 @@ int cmdImportDocument(const QStringList& args) {
         }
         in.header.insert(QString::fromLatin1(column), date);
     }
-    // The answer to the window's question at saving (a return: whether the whole amount is refunded).
-    if (kind->answerKey.isEmpty() && o.contains("refund")) {
+    // The answer to the window's question at saving (a return: whether the whole amount is refunded), or
+    // the choice of a return's 是否退款 box.
+    if (kind->answerKey.isEmpty() && o.contains("refund") && kind->headerColumns.contains(QStringLiteral("yes_tk"))) {
+        const QString answer = o.value("refund");
+        if (answer != QLatin1String("yes") && answer != QLatin1String("no")) {
+            err(QStringLiteral("bad --refund: %1 (yes or no)").arg(answer));
+            return 2;
+        }
+        in.header.insert(QStringLiteral("yes_tk"), answer == QLatin1String("yes") ? QStringLiteral("是") : QStringLiteral("否"));
+    } else if (kind->answerKey.isEmpty() && o.contains("refund")) {
         err(QStringLiteral("option --refund does not apply to ") + kind->word);
         return 2;
     }
@@ -233,7 +247,38 @@ int cmdImportDocument(const QStringList& args) {
     }
     if (in.header.value(QStringLiteral("input_name")).toString().isEmpty() && handoff::exists(QString::fromLatin1(handoff::kName)))
         in.header.insert(QStringLiteral("input_name"), handoff::readFirstLine(QString::fromLatin1(handoff::kName)).trimmed());
-    return cli::importDocuments(*kind, in, args.mid(1, positional - 1));
+    // The till: a whole number of at most three digits; its sale numbered by the till's rule; what was
+    // paid gives the change.
+    std::optional<double> paid;
+    if (o.contains("paid")) {
+        paid = csv::finite(o.value("paid"));
+        if (!o.contains("till") || !paid || *paid < 0) {
+            err(o.contains("till") ? QStringLiteral("bad number: --paid ") + o.value("paid")
+                                   : QStringLiteral("option --paid goes with --till"));
+            return 2;
+        }
+    }
+    if (o.contains("till")) {
+        if (const QString refusal = till::tillRefusal(o.value("till")); !refusal.isEmpty()) {
+            err(refusal);
+            return 1;
+        }
+        if (!o.contains("number")) {
+            auto db = openDatabase(false);
+            in.header.insert(QStringLiteral("code"),
+                             till::freeNumber(*db, o.value("department"), o.value("till"),
+                                              in.header.value(QStringLiteral("date1"), QDate::currentDate()).toDate()));
+        }
+    }
+    const int status = cli::importDocuments(*kind, in, args.mid(1, positional - 1));
+    if (status == 0 && paid) {
+        auto db = openDatabase(false);
+        const double total = db->scalar(QStringLiteral("SELECT wz_money FROM show_name WHERE code = ?"),
+                                        {in.header.value(QStringLiteral("code"))}).toDouble();
+        out(QStringLiteral("小计: %1  实收: %2  找零: %3")
+                .arg(till::amountText(total), till::amountText(*paid), till::amountText(*paid - total)));
+    }
+    return status;
 }
 
 int cmdPrintDocument(const QStringList& args) {
@@ -518,6 +563,7 @@ int main(int argc, char** argv) {
         {QStringLiteral("fill-short-codes"), cmdFillShortCodes},
         {QStringLiteral("server-setup"), deploy::serverSetupCommand}};
     auto all = maintenance::commands();
+    all.merge(sales::commands());
     all.merge(settle::commands());
     all.insert(commands.begin(), commands.end());
     const auto run = [&all, verbose](const QString& command, const QStringList& args) {
