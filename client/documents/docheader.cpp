@@ -204,6 +204,13 @@ void HeaderPanel::show(const QVariantMap& h) {
             f.widget->findChild<QLineEdit*>()->setText(h.value(QStringLiteral("partyname")).toString());
         } else if (auto* box = qobject_cast<QComboBox*>(f.widget)) {
             const QSignalBlocker block(box);
+            if (f.def.kind == K::OrderImport) {
+                // The order (or document) the lines came from, whether or not it is still offered.
+                if (!v.toString().isEmpty() && box->findText(v.toString()) < 0)
+                    box->addItem(v.toString());
+                box->setCurrentIndex(box->findText(v.toString()));
+                continue;
+            }
             box->setCurrentText(v.toString());
         } else if (auto* line = qobject_cast<QLineEdit*>(f.widget)) {
             line->setText(v.toString());

@@ -143,6 +143,8 @@ void DocumentWindow::build() {
     cr->setContentsMargins(0, 0, 0, 0);
     code_ = new QLineEdit(codeRow);
     code_->setObjectName(QStringLiteral("CodeEdit"));
+    // Room for a long number (a prefix before the department's number) without scrolling it.
+    code_->setMinimumWidth(code_->fontMetrics().horizontalAdvance(QString(17, QLatin1Char('0'))) + 12);
     cr->addWidget(code_, 1);
     auto* find = new QPushButton(QStringLiteral("查找单号"), codeRow);
     find->setObjectName(QStringLiteral("findBitBtn"));

@@ -25,18 +25,18 @@ const DocumentKind& buy1Kind() {
         k.header = {{F::Department, "department", "采购部门", "departmentBox"},
                     {F::Person, "name1", "采购人", "name1Box"},
                     {F::Party, "gfdm", "供货单位", "gfmcEdit"},
+                    {F::Text, "explain", "说明", "ExplainEdit", {}, {}, 2},
                     {F::Date, "jh_date", "交货日期", "jhDateTimePicker"},
-                    {F::Choice, "status", "订单状况", "statusBox", "base", "jh_status"},
-                    {F::Text, "explain", "说明", "ExplainEdit", {}, {}, 2}};
+                    {F::Choice, "status", "订单状况", "statusBox", "base", "jh_status"}};
         k.columns = {{"wz_code", "图书代码", false, -1, 26},
-                     {"wz_name", "图书名称", false, -1, 50},
+                     {"wz_name", "图书名称", false, -1, 42},
                      {"wz_type", "商品规格", false, -1, 16},
                      {"wz_unit", "计量单位", false, -1, 12, A::Centre},
                      {"wz_num", "数量", true, -1, 14, A::Right},
                      {"wz_price", "价格", true, 2, 16, A::Right},
-                     {"wz_money", "码洋", false, 2, 20, A::Right},
+                     {"wz_money", "码洋", false, 2, 26, A::Right},
                      {"tax_rate", "折扣(%)", true, -1, 16, A::Right},
-                     {"all_money", "实洋", true, 2, 20, A::Right},
+                     {"all_money", "实洋", true, 2, 26, A::Right},
                      {"remark", "备注", false, -1, 30}};
         k.totalBoxes = {{DocumentKind::TotalBox::Of::Net, "All_MoneyEdit", "合计实洋"},
                         {DocumentKind::TotalBox::Of::List, "all_money1Edit", "合计码洋"},
@@ -101,17 +101,17 @@ const DocumentKind& togfKind() {
                     {F::Person, "name1", "经手人", "name1Box"},
                     {F::Party, "gfdm", "供货单位", "gfmcEdit"},
                     {F::Store, "store", "储存仓库", "storeBox"},
-                    {F::OrderImport, "in_code", "由进仓单号导入", "in_codeBox"},
-                    {F::Text, "explain", "说明", "ExplainEdit", {}, {}, 2}};
+                    {F::Text, "explain", "说明", "ExplainEdit", {}, {}, 2},
+                    {F::OrderImport, "in_code", "由进仓单号导入", "in_codeBox"}};
         // Return lines keep the net amount in wz_money and the list amount in all_money.
         k.columns = {{"wz_code", "图书代码", false, -1, 26},
-                     {"wz_name", "图书名称", false, -1, 54},
+                     {"wz_name", "图书名称", false, -1, 46},
                      {"wz_unit", "计量单位", false, -1, 12, A::Centre},
                      {"wz_price", "价格", true, 2, 18, A::Right},
                      {"wz_num", "数量", true, -1, 16, A::Right},
-                     {"all_money", "码洋", false, 2, 22, A::Right},
+                     {"all_money", "码洋", false, 2, 26, A::Right},
                      {"tax_rate", "折扣(%)", true, -1, 16, A::Right},
-                     {"wz_money", "实洋", false, 2, 22, A::Right},
+                     {"wz_money", "实洋", false, 2, 26, A::Right},
                      {"remark", "备注", false, -1, 30}};
         k.listAmountColumn = QStringLiteral("all_money");
         k.netAmountColumn = QStringLiteral("wz_money");

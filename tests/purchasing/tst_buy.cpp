@@ -246,6 +246,7 @@ private slots:
         QCOMPARE(db().number("SELECT all_money FROM togf_name WHERE code = ?", {number}), 70.0);
         QCOMPARE(db().number("SELECT my_money FROM togf_name WHERE code = ?", {number}), 100.0);
         QCOMPARE(db().scalar("SELECT in_code FROM togf_name").toString(), QString("CG-2612010001"));
+        QCOMPARE(from->currentText(), QString("CG-2612010001")); // the stored return names its stock-in
         auto refundRows = [&] {
             return db().rows("SELECT code, in_code, all_money, fk_money, gfdm, name1, department FROM in_fk", {});
         };
