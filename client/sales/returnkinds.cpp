@@ -6,7 +6,6 @@ namespace kolva {
 
 namespace {
 using F = HeaderField::Kind;
-using A = LineColumn::Align;
 using T = SaveCheck::Test;
 } // namespace
 
@@ -32,15 +31,7 @@ const DocumentKind& toxfKind() {
                     {F::Choice, "yes_tk", "是否退款", "yes_tkBox", "base", "yes1"},
                     {F::OrderImport, "show_code", "由销售单号导入", "show_codeBox"},
                     {F::Text, "explain", "说明", "ExplainEdit", {}, {}, 2}};
-        k.columns = {{"wz_code", "图书代码", false, -1, 26},
-                     {"wz_name", "图书名称", false, -1, 54},
-                     {"wz_unit", "计量单位", false, -1, 12, A::Centre},
-                     {"wz_price", "价格", true, 2, 18, A::Right},
-                     {"wz_num", "数量", true, -1, 16, A::Right},
-                     {"all_money", "码洋", false, 2, 22, A::Right},
-                     {"rate", "折扣(%)", true, -1, 16, A::Right},
-                     {"wz_money", "实洋", true, 2, 22, A::Right},
-                     {"remark", "备注", false, -1, 30}};
+        k.columns = showKind().columns; // the sales document's grid
         k.editButtonText = QStringLiteral("编辑图书");
         k.dialogName = QStringLiteral("toxf_inForm");
         k.dialogDiscountLabel = QStringLiteral("税率");
@@ -81,9 +72,10 @@ const DocumentKind& toxfKind() {
         k.orderImport = {"show_name", "show_all", "xfdm", {},
                          {"code", "wz_code", "wz_num", "wz_price", "rate", "wz_money", "remark", "all_money"},
                          {"code", "wz_code", "wz_num", "wz_price", "rate", "wz_money", "remark", "all_money"}};
-        k.csvHeader = QStringLiteral("图书代码,图书名称,计量单位,单价,数量,码洋,折扣(％),实洋,备注");
-        k.csvHeaderWord = QStringLiteral("图书名称");
-        k.csvColumns = QStringList{"wz_code", "wz_name", "wz_unit", "wz_price", "wz_num", "all_money", "rate", "wz_money", "remark"};
+        // Lines as files (kolvactl) in the sales document's format.
+        k.csvHeader = showKind().csvHeader;
+        k.csvHeaderWord = showKind().csvHeaderWord;
+        k.csvColumns = showKind().csvColumns;
         k.printInfo = {{"退货单号：", "code"},       {"退货日期：", "date1"},          {"出仓仓库：", "store"},
                        {"业务员：", "name1"},        {"客户单位：", "partyname"},      {"客户地址：", "party.address"},
                        {"电话传真：", "party.telfax"}, {"联系人：", "party.name"},     {"说明：", "explain"}};

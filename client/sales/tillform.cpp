@@ -9,6 +9,7 @@
 #include "messages.h"
 #include "operatortexts.h"
 #include "printlabels.h"
+#include "shell.h"
 #include "settings.h"
 #include "tdm1.h"
 #include "tillsale.h"
@@ -274,15 +275,7 @@ void Tshow_lsForm::build() {
     root->addLayout(middle, 1);
 
     auto button = [this](QHBoxLayout* row, const QString& name, const QString& text, const QKeySequence& key = {}) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        if (!key.isEmpty()) {
-            b->setShortcut(key);
-            b->setToolTip(text + QStringLiteral(" (") + key.toString(QKeySequence::NativeText) + QLatin1Char(')'));
-        }
-        row->addWidget(b);
-        return b;
+        return shell::button(this, row, name, text, key);
     };
     auto* commands = new QHBoxLayout;
     ok_ = button(commands, QStringLiteral("okBitBtn"), QStringLiteral("存盘"), QKeySequence(Qt::Key_F2));
@@ -301,15 +294,7 @@ void Tshow_lsForm::build() {
     quit->setToolTip(QStringLiteral("退出 (Esc)"));
     root->addLayout(commands);
 
-    auto* status = new QStatusBar(this);
-    status->setObjectName(QStringLiteral("StatusBar1"));
-    status->setSizeGripEnabled(false);
-    status->addWidget(new QLabel(QStringLiteral("操作员：") + TgrobalsForm::currentOperator(), status));
-    status->addWidget(new QLabel(QStringLiteral("日期：") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")), status));
-    QString signer;
-    guarded([&] { signer = get_print_label1(); });
-    status->addPermanentWidget(new QLabel(signer, status));
-    root->addWidget(status);
+    root->addWidget(shell::statusBar(this));
 
     // The lists: every entry, nothing chosen but the payment lists' first entries.
     guarded([&] {
@@ -333,22 +318,16 @@ void Tshow_lsForm::build() {
     for (QWidget* w : std::initializer_list<QWidget*>{card_, scan_, num_, price_, rate_, paid_, ok_, print_, print1_})
         w->installEventFilter(this);
     connect(scan_, &QLineEdit::textChanged, this, &Tshow_lsForm::scan);
-    connect(num_, &QLineEdit::textEdited, this, [this](const QString& t) {
-        bool ok = false;
-        typed(num_, &ok);
-        if (!ok)
-            messages().inform(QStringLiteral("请输入数字"));
-        else if (!t.trimmed().isEmpty() && t.trimmed() != QLatin1String("0"))
-            cacu1();
-    });
-    connect(rate_, &QLineEdit::textEdited, this, [this](const QString& t) {
-        bool ok = false;
-        typed(rate_, &ok);
-        if (!ok)
-            messages().inform(QStringLiteral("请输入数字"));
-        else if (!t.trimmed().isEmpty() && t.trimmed() != QLatin1String("0"))
-            cacu1();
-    });
+    // Each key in 数量 and 折扣 recomputes the line once the text is a number other than 0.
+    for (QLineEdit* box : {num_, rate_})
+        connect(box, &QLineEdit::textEdited, this, [this, box](const QString& t) {
+            bool ok = false;
+            typed(box, &ok);
+            if (!ok)
+                messages().inform(QStringLiteral("请输入数字"));
+            else if (!t.trimmed().isEmpty() && t.trimmed() != QLatin1String("0"))
+                cacu1();
+        });
     connect(paid_, &QLineEdit::textChanged, this, [this](const QString& t) {
         bool ok = false;
         const double paid = typed(paid_, &ok);

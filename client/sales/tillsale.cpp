@@ -5,6 +5,7 @@
 #include "gbk.h"
 #include "grobals.h"
 #include "rounding.h"
+#include "saleskinds.h"
 #include "settings.h"
 
 #include <QFile>
@@ -82,9 +83,10 @@ const DocumentKind& showLsKind() {
                         {"sk_type", "sfk"}, {"input_date", "input_date"}, {"department", "department"}, {"xfdm", "xfdm"}},
                        {}, {}, true}};
         k.sidePostings = {QStringLiteral("show_sk")};
-        k.csvHeader = QStringLiteral("图书代码,图书名称,计量单位,单价,数量,码洋,折扣(％),实洋,备注");
-        k.csvHeaderWord = QStringLiteral("图书名称");
-        k.csvColumns = QStringList{"wz_code", "wz_name", "wz_unit", "wz_price", "wz_num", "all_money", "rate", "wz_money", "remark"};
+        // Lines as files (kolvactl) in the sales document's format.
+        k.csvHeader = showKind().csvHeader;
+        k.csvHeaderWord = showKind().csvHeaderWord;
+        k.csvColumns = showKind().csvColumns;
         k.completeImport = [](Db& db, QVariantMap& h) {
             // The cashier sells in their own name; the payment lists offer their first entries.
             h[QStringLiteral("name1")] = h.value(QStringLiteral("input_name"));
