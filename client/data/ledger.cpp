@@ -52,8 +52,12 @@ void TgrobalsForm::lockBalances(QList<StockDelta> rows) {
         for (const StockDelta& d : part)
             params << d.goods << d.store;
         QStringList pairs(part.size(), QStringLiteral("(?, ?)"));
-        db_.rows(QStringLiteral("SELECT 1 FROM kc_name_all WHERE (code1, store) IN (%1) ORDER BY %2, %3 FOR UPDATE")
-                     .arg(pairs.join(QStringLiteral(", ")), db_.binary(QStringLiteral("code1")), db_.binary(QStringLiteral("store"))),
+        pairs.first() = QStringLiteral("(CAST(? AS TEXT), CAST(? AS TEXT))");
+        // A join on the pairs finds each row through the key's index (a list of row comparisons would be
+        // planned as a scan of the whole table).
+        db_.rows(QStringLiteral("SELECT 1 FROM kc_name_all k JOIN (VALUES %1) AS v(c, s) ON k.code1 = v.c AND k.store = v.s "
+                                "ORDER BY %2, %3 FOR UPDATE OF k")
+                     .arg(pairs.join(QStringLiteral(", ")), db_.binary(QStringLiteral("k.code1")), db_.binary(QStringLiteral("k.store"))),
                  params);
     }
 }
@@ -67,6 +71,26 @@ void TgrobalsForm::applyDeltas(QList<StockDelta> deltas) {
     // lock taken before them and as every other client.
     std::sort(deltas.begin(), deltas.end(), lockOrder);
     for (qsizetype i = 0; i < deltas.size(); i += kDeltaRows) {
+        if (db_.isPostgres()) {
+            // The rows as one VALUES list, each goods item's name looked up once: a statement the server
+            // plans in a fraction of the time of a union of single-row selects.
+            const QList<StockDelta> part = deltas.mid(i, kDeltaRows);
+            QVariantList params;
+            for (const StockDelta& d : part)
+                params << d.goods << d.store << d.delta;
+            QStringList rows(part.size(), QStringLiteral("(?, ?, ?)"));
+            rows.first() = QStringLiteral("(CAST(? AS TEXT), CAST(? AS TEXT), CAST(? AS DOUBLE PRECISION))");
+            db_.write(QStringLiteral(
+                          "INSERT INTO kc_name_all (code1, wz_name, wz_type, wz_unit, store, num) "
+                          "SELECT v.c, w.name, w.shape, w.units, v.s, v.n FROM (VALUES %1) AS v(c, s, n) "
+                          "LEFT JOIN LATERAL (SELECT 1 AS known, name, shape, units FROM wzdm WHERE code = v.c LIMIT 1) w ON TRUE "
+                          "WHERE w.known IS NOT NULL OR EXISTS (SELECT 1 FROM kc_name_all k WHERE k.code1 = v.c AND k.store = v.s) "
+                          "ORDER BY v.c COLLATE \"C\", v.s COLLATE \"C\" "
+                          "ON CONFLICT (code1, store) DO UPDATE SET num = COALESCE(kc_name_all.num, 0) + excluded.num")
+                          .arg(rows.join(QStringLiteral(", "))),
+                      params);
+            continue;
+        }
         QStringList rows;
         QVariantList params;
         for (const StockDelta& d : deltas.mid(i, kDeltaRows)) {
