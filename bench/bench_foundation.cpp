@@ -2,7 +2,8 @@
 //  - connect + schema check on an up-to-date database, beside connect + one bare catalogue query;
 //  - the stock effect of a 50-line document, beside the bare upserts in one transaction;
 //  - the weighted purchase price of every goods item, beside one bare grouped query.
-// Usage: bench_foundation [goods=20000] [lines=1000000]
+// Usage: bench_foundation [goods=20000] [lines=200000]; or KOLVA_BENCH_GOODS, KOLVA_BENCH_LINES
+#include "benchutil.h"
 #include "db.h"
 #include "grobals.h"
 #include "testdb.h"
@@ -91,22 +92,14 @@ void run(const QString& engine, int goods, int lines) {
         tx.commit();
     });
     doc = 0;
-    // Bare: read the lines, then one prepared upsert per line.
-    QSqlQuery up(db.handle());
-    up.prepare("INSERT INTO kc_name_all (code1, store, num) VALUES (?, '二号库', ?) "
-               "ON CONFLICT (code1, store) DO UPDATE SET num = kc_name_all.num + excluded.num");
+    // Bare: read the lines, then the upserts as a DBA would send them (one grouped upsert on PostgreSQL).
     const double bareLedgerMs = msPerRun(100, [&] {
         Db::Transaction tx(db);
         QSqlQuery lines = db.exec("SELECT wz_code, wz_num FROM in_all WHERE code = ?", {QString("D%1").arg(doc++ % 400)});
-        QList<QPair<QVariant, QVariant>> rows;
+        QList<QPair<QString, double>> rows;
         while (lines.next())
-            rows.append({lines.value(0), lines.value(1)});
-        for (const auto& [goods, num] : rows) {
-            up.addBindValue(goods);
-            up.addBindValue(num);
-            if (!up.exec())
-                qFatal("bare upsert failed");
-        }
+            rows.append({lines.value(0).toString(), lines.value(1).toDouble()});
+        bench::bareUpsert(db, "二号库", rows);
         tx.commit();
     });
     report("stock effect of a 50-line document", ledgerMs, bareLedgerMs);
@@ -127,8 +120,9 @@ void run(const QString& engine, int goods, int lines) {
     QHash<QString, double> prices;
     const double jjMs = msPerRun(1, [&] { prices = g.jj_prices(); });
     const double bareJjMs = msPerRun(1, [&] {
-        QSqlQuery q = db.exec("SELECT wz_code, sum(wz_price * wz_num * tax_rate / 100) / sum(wz_num) FROM in_all "
-                              "GROUP BY wz_code");
+        // The plan a DBA would choose: a scan (on SQLite the planner would walk the goods-code index).
+        QSqlQuery q = db.exec("SELECT wz_code, sum(wz_price * wz_num * tax_rate / 100) / sum(wz_num) FROM " +
+                              db.wholeTable("in_all") + " GROUP BY wz_code");
         int n = 0;
         while (q.next())
             ++n;
@@ -142,8 +136,9 @@ void run(const QString& engine, int goods, int lines) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const int goods = argc > 1 ? atoi(argv[1]) : 20000;
-    const int lines = argc > 2 ? atoi(argv[2]) : 1000000;
+    // The million-line shop takes long on a small machine: KOLVA_BENCH_LINES=1000000 (or the arguments).
+    const int goods = argc > 1 ? atoi(argv[1]) : bench::sizeOption("KOLVA_BENCH_GOODS", 20000);
+    const int lines = argc > 2 ? atoi(argv[2]) : bench::sizeOption("KOLVA_BENCH_LINES", 200000);
     run("sqlite", goods, lines);
     if (test::pgConfigured())
         run("postgres", goods, lines);

@@ -5,6 +5,7 @@
 #include "db.h"
 #include "demodata.h"
 #include "document.h"
+#include "errors.h"
 #include "saleskinds.h"
 #include "testdb.h"
 
@@ -53,48 +54,34 @@ void run(const QString& engine) {
             qFatal("refused");
     const double saveMs = timer.nsecsElapsed() / 1e6 / runs;
 
-    // Bare: the existence test, the balances of the 50 books read (locked on PostgreSQL), the header,
-    // 50 line inserts and 50 upserts, prepared, in one transaction.
-    const QString lock = db.isPostgres() ? " FOR UPDATE" : "";
-    QSqlQuery eq(db.handle()), bq(db.handle()), hq(db.handle()), lq(db.handle()), kq(db.handle());
-    eq.prepare("SELECT 1 FROM show_name WHERE code = ?");
-    bq.prepare("SELECT code1, num FROM kc_name_all WHERE store = '总仓' AND code1 IN (" + QStringList(50, "?").join(',') +
-               ") ORDER BY code1" + lock);
-    hq.prepare("INSERT INTO show_name (code, date1, input_date, name1, input_name, store, xfdm, explain, department, sfk, "
-               "check_code, sk_name, wz_money, all_money, type1, reshow_code) VALUES (?, ?, ?, ?, ?, ?, ?, '', ?, '', '', '', ?, ?, '销售', '')");
-    lq.prepare("INSERT INTO show_all (code, date1, wz_code, wz_num, wz_price, rate, remark, store, wz_money, all_money, type1) "
-               "VALUES (?, ?, ?, ?, ?, ?, '', '总仓', ?, ?, '销售')");
-    kq.prepare("INSERT INTO kc_name_all (code1, wz_name, wz_type, wz_unit, store, num) VALUES (?, '', '', '', '总仓', ?) "
-               "ON CONFLICT (code1, store) DO UPDATE SET num = kc_name_all.num + excluded.num");
+    // Bare: the existence test, the balances of the 50 books read (locked on PostgreSQL), the header, the
+    // 50 lines and the stock effect as a DBA would write them (on PostgreSQL one multi-row insert and one
+    // grouped upsert), in one transaction.
+    const QString lock = db.isPostgres() ? " ORDER BY code1 FOR UPDATE" : "";
+    const QStringList lineColumns{"code", "date1", "wz_code", "wz_num", "wz_price", "rate", "remark", "store", "wz_money", "all_money", "type1"};
     timer.restart();
     for (int r = 0; r < runs; ++r) {
         Db::Transaction tx(db);
         const QString number = QString("MS-260602%1").arg(r, 4, 10, QChar('0'));
         const QList<DocLine> lines = fiftyLines(goods, r);
-        eq.addBindValue(number);
-        if (!eq.exec() || eq.next())
+        if (!db.rows("SELECT 1 FROM show_name WHERE code = ?", {number}).isEmpty())
             qFatal("bare exists");
+        QVariantList wanted{"总仓"};
         for (const DocLine& l : lines)
-            bq.addBindValue(l.goods());
-        if (!bq.exec())
-            qFatal("bare balances");
-        while (bq.next()) {
-        }
-        for (const QVariant& v : QVariantList{number, QDate(2026, 6, 2), QDate(2026, 6, 2), "周敏", "超级用户", "总仓", "C00001",
-                                              "门市部", 100.0, 120.0})
-            hq.addBindValue(v);
-        if (!hq.exec())
-            qFatal("bare header");
+            wanted << l.goods();
+        db.rows("SELECT code1, num FROM kc_name_all WHERE store = ? AND code1 IN (" + QStringList(lines.size(), "?").join(',') + ")" + lock,
+                wanted);
+        db.write("INSERT INTO show_name (code, date1, input_date, name1, input_name, store, xfdm, explain, department, sfk, "
+                 "check_code, sk_name, wz_money, all_money, type1, reshow_code) VALUES (?, ?, ?, ?, ?, ?, ?, '', ?, '', '', '', ?, ?, '销售', '')",
+                 {number, QDate(2026, 6, 2), QDate(2026, 6, 2), "周敏", "超级用户", "总仓", "C00001", "门市部", 100.0, 120.0});
+        QList<QVariantList> rows;
+        QList<QPair<QString, double>> moved;
         for (const DocLine& l : lines) {
-            for (const QVariant& v : QVariantList{number, QDate(2026, 6, 2), l.goods(), l.num(), l.values["wz_price"], 90.0, 10.0, 11.0})
-                lq.addBindValue(v);
-            if (!lq.exec())
-                qFatal("bare line");
-            kq.addBindValue(l.goods());
-            kq.addBindValue(-l.num());
-            if (!kq.exec())
-                qFatal("bare upsert");
+            rows << QVariantList{number, QDate(2026, 6, 2), l.goods(), l.num(), l.values["wz_price"], 90.0, "", "总仓", 10.0, 11.0, "销售"};
+            moved.append({l.goods(), -l.num()});
         }
+        bench::bareInsert(db, "show_all", lineColumns, rows);
+        bench::bareUpsert(db, "总仓", moved);
         tx.commit();
     }
     const double bareMs = timer.nsecsElapsed() / 1e6 / runs;
@@ -103,7 +90,7 @@ void run(const QString& engine) {
     if (!db.isPostgres())
         return;
     // 8 clients, overlapping books (each document takes 50 of the first 200 books).
-    const int clients = 8, perClient = 40;
+    const int clients = 8, perClient = 100;
     std::atomic<int> refused = 0;
     timer.restart();
     std::vector<std::thread> threads;
@@ -113,9 +100,13 @@ void run(const QString& engine) {
             DocumentStore s(own, showKind());
             const QStringList shared = goods.mid(0, 200);
             for (int r = 0; r < perClient; ++r)
-                if (!s.save(header(QString("P%1-260603%2").arg(c).arg(r, 4, 10, QChar('0'))), fiftyLines(shared, c * perClient + r))
-                         .isEmpty())
+                try {
+                    if (!s.save(header(QString("P%1-260603%2").arg(c).arg(r, 4, 10, QChar('0'))), fiftyLines(shared, c * perClient + r))
+                             .isEmpty())
+                        ++refused;
+                } catch (const DbError&) { // a save the server gave up even after its retries
                     ++refused;
+                }
         });
     for (std::thread& th : threads)
         th.join();

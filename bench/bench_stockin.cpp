@@ -50,34 +50,26 @@ void run(const QString& engine) {
             qFatal("refused");
     const double saveMs = timer.nsecsElapsed() / 1e6 / runs;
 
-    // Bare: the same header insert, 50 line inserts and 50 upserts with prepared statements, one transaction.
-    QSqlQuery hq(db.handle()), lq(db.handle()), kq(db.handle());
-    hq.prepare("INSERT INTO in_name (code, date1, input_date, name1, input_name, store, gfdm, explain, department, "
-               "all_money, my_money, buy1_code) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    lq.prepare("INSERT INTO in_all (code, date1, wz_code, wz_num, wz_price, tax_rate, remark, store, wz_money, all_money) "
-               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    kq.prepare("INSERT INTO kc_name_all (code1, wz_name, wz_type, wz_unit, store, num) VALUES (?, '', '', '', '二号库', ?) "
-               "ON CONFLICT (code1, store) DO UPDATE SET num = kc_name_all.num + excluded.num");
+    // Bare: the existence test, the header, the 50 lines and the stock effect as a DBA would write them
+    // (on PostgreSQL one multi-row insert and one grouped upsert), in one transaction.
+    const QStringList lineColumns{"code", "date1", "wz_code", "wz_num", "wz_price", "tax_rate", "remark", "store", "wz_money", "all_money"};
     timer.restart();
     for (int r = 0; r < runs; ++r) {
         Db::Transaction tx(db);
         const QString number = QString("CG-260602%1").arg(r, 4, 10, QChar('0'));
-        for (const QVariant& v : QVariantList{number, QDate(2026, 6, 2), QDate(2026, 6, 2), "李建国", "超级用户", "总仓", "C00001",
-                                              "", "采购部", 100.0, 120.0, ""})
-            hq.addBindValue(v);
-        if (!hq.exec())
-            qFatal("bare header");
+        if (!db.rows("SELECT 1 FROM in_name WHERE code = ?", {number}).isEmpty())
+            qFatal("bare exists");
+        db.write("INSERT INTO in_name (code, date1, input_date, name1, input_name, store, gfdm, explain, department, "
+                 "all_money, my_money, buy1_code) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                 {number, QDate(2026, 6, 2), QDate(2026, 6, 2), "李建国", "超级用户", "总仓", "C00001", "", "采购部", 100.0, 120.0, ""});
+        QList<QVariantList> rows;
+        QList<QPair<QString, double>> moved;
         for (const DocLine& l : fiftyLines(goods, r)) {
-            for (const QVariant& v : QVariantList{number, QDate(2026, 6, 2), l.goods(), l.num(), l.values["wz_price"],
-                                                  75.0, "", "总仓", 10.0, 7.5})
-                lq.addBindValue(v);
-            if (!lq.exec())
-                qFatal("bare line");
-            kq.addBindValue(l.goods());
-            kq.addBindValue(l.num());
-            if (!kq.exec())
-                qFatal("bare upsert");
+            rows << QVariantList{number, QDate(2026, 6, 2), l.goods(), l.num(), l.values["wz_price"], 75.0, "", "总仓", 10.0, 7.5};
+            moved.append({l.goods(), l.num()});
         }
+        bench::bareInsert(db, "in_all", lineColumns, rows);
+        bench::bareUpsert(db, "二号库", moved);
         tx.commit();
     }
     const double bareMs = timer.nsecsElapsed() / 1e6 / runs;

@@ -4,7 +4,9 @@
 #include "demodata.h"
 #include "testdb.h"
 
+#include <QMap>
 #include <QSqlQuery>
+#include <QStringList>
 
 #include <cstdio>
 #include <memory>
@@ -17,6 +19,57 @@ inline void report(const char* what, double ours, double bare) {
     else
         std::printf("  %-52s %9.3f\n", what, ours);
     std::fflush(stdout);
+}
+
+// A size of a bench: the environment variable's value when set (KOLVA_BENCH_LINES=1000000 for the
+// million-line shop), else the default.
+inline int sizeOption(const char* variable, int fallback) {
+    bool ok = false;
+    const int v = qEnvironmentVariableIntValue(variable, &ok);
+    return ok && v > 0 ? v : fallback;
+}
+
+// "VALUES (…), (…)" for n rows of a row template: what a DBA sends to insert many rows in one statement.
+inline QString valuesRows(const QString& row, qsizetype n) {
+    return QStringLiteral("VALUES ") + QStringList(n, row).join(QStringLiteral(", "));
+}
+
+// The best plain statements for the stock effect of a document on one warehouse: the quantities summed
+// per goods code, then one upsert of every row (PostgreSQL) or one prepared upsert per row (SQLite, where
+// a statement costs no round trip).
+inline void bareUpsert(Db& db, const QString& store, const QList<QPair<QString, double>>& lines) {
+    QMap<QString, double> sum;
+    for (const auto& [goods, num] : lines)
+        sum[goods] += num;
+    if (db.isPostgres()) {
+        QVariantList params;
+        for (auto it = sum.cbegin(); it != sum.cend(); ++it)
+            params << it.key() << store << it.value();
+        db.write(QStringLiteral("INSERT INTO kc_name_all (code1, wz_name, wz_type, wz_unit, store, num) SELECT v.c, '', '', '', v.s, v.n "
+                                "FROM (%1) v(c, s, n) ON CONFLICT (code1, store) DO UPDATE SET num = kc_name_all.num + excluded.num")
+                     .arg(valuesRows(QStringLiteral("(?, ?, CAST(? AS DOUBLE PRECISION))"), sum.size())),
+                 params);
+        return;
+    }
+    for (auto it = sum.cbegin(); it != sum.cend(); ++it)
+        db.write(QStringLiteral("INSERT INTO kc_name_all (code1, wz_name, wz_type, wz_unit, store, num) VALUES (?, '', '', '', ?, ?) "
+                                "ON CONFLICT (code1, store) DO UPDATE SET num = kc_name_all.num + excluded.num"),
+                 {it.key(), store, it.value()});
+}
+
+// Lines inserted as a DBA would: one multi-row insert (PostgreSQL), one prepared insert per row (SQLite).
+inline void bareInsert(Db& db, const QString& table, const QStringList& columns, const QList<QVariantList>& rows) {
+    const QString row = QStringLiteral("(%1)").arg(QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+    if (db.isPostgres()) {
+        QVariantList params;
+        for (const QVariantList& r : rows)
+            params << r;
+        db.write(QStringLiteral("INSERT INTO %1 (%2) %3").arg(table, columns.join(QStringLiteral(", ")), valuesRows(row, rows.size())),
+                 params);
+        return;
+    }
+    for (const QVariantList& r : rows)
+        db.write(QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(table, columns.join(QStringLiteral(", ")), row), r);
 }
 
 // A fresh database on the engine holding the demo shop of that size (its name printed first).
