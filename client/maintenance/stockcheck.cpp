@@ -24,11 +24,24 @@ struct Balances {
     QStringList lineTables;
 };
 
-// One SELECT per movement of every kind: the quantity with the movement's sign (times the sign of each
-// mode), in the warehouse the line (or its header) names; all of them in one UNION ALL, grouped once.
+// One SELECT per line table and warehouse column: the quantity with the sign of the kind (and mode) it
+// belongs to, told apart by type1 where kinds share a table; all of them in one UNION ALL, grouped once.
 Balances balances() {
+    struct Scan {
+        QString table, store;
+        QList<QPair<QString, double>> typed; // type1, sign
+        double untyped = 0;                  // sign of the lines of kinds that do not type their lines
+        bool hasUntyped = false;
+    };
+    QList<Scan> scans;
+    auto scanOf = [&](const QString& table, const QString& store) -> Scan& {
+        for (Scan& s : scans)
+            if (s.table == table && s.store == store)
+                return s;
+        scans.append({table, store, {}, 0, false});
+        return scans.last();
+    };
     Balances b;
-    QStringList parts;
     for (const QString& word : documentKindWords()) {
         const DocumentKind& k = *documentKind(word);
         if (k.lineTable.isEmpty() || k.movements.isEmpty())
@@ -41,30 +54,36 @@ Balances balances() {
                                       ? QStringLiteral("l.%1").arg(checkedIdentifier(m.storeColumn))
                                       : QStringLiteral("(SELECT h.%1 FROM %2 h WHERE h.code = l.code LIMIT 1)")
                                             .arg(checkedIdentifier(m.storeColumn), k.headerTable);
-            QString factor = QString::number(m.factor, 'g', 17);
-            QString where = QStringLiteral("l.wz_code IS NOT NULL");
-            QVariantList params;
-            if (!k.modes.isEmpty() && typed) {
-                QStringList cases, names;
-                QVariantList caseParams;
-                for (const DocumentKind::Mode& mode : k.modes) {
-                    cases << QStringLiteral("WHEN ? THEN %1").arg(QString::number(m.factor * mode.factor, 'g', 17));
-                    caseParams << mode.name;
-                    names << QStringLiteral("?");
-                    params << mode.name;
-                }
-                factor = QStringLiteral("CASE l.type1 %1 END").arg(cases.join(QLatin1Char(' ')));
-                where += QStringLiteral(" AND l.type1 IN (%1)").arg(names.join(QLatin1Char(',')));
-                params = caseParams + params;
-            } else if (!k.type1.isEmpty() && typed) {
-                where += QStringLiteral(" AND l.type1 = ?");
-                params << k.type1;
+            Scan& scan = scanOf(k.lineTable, store);
+            if (typed && !k.modes.isEmpty())
+                for (const DocumentKind::Mode& mode : k.modes)
+                    scan.typed.append({mode.name, m.factor * mode.factor});
+            else if (typed && !k.type1.isEmpty())
+                scan.typed.append({k.type1, m.factor});
+            else {
+                scan.untyped += m.factor;
+                scan.hasUntyped = true;
             }
-            parts << QStringLiteral("SELECT l.wz_code AS code1, COALESCE(%1, '') AS store, %2 * COALESCE(l.wz_num, 0) AS q "
-                                    "FROM %3 l WHERE %4")
-                         .arg(store, factor, k.lineTable, where);
-            b.params << params;
         }
+    }
+    QStringList parts;
+    const QString part = QStringLiteral("SELECT l.wz_code AS code1, COALESCE(%1, '') AS store, %2 * COALESCE(l.wz_num, 0) AS q "
+                                        "FROM %3 l WHERE l.wz_code IS NOT NULL%4");
+    for (const Scan& s : scans) {
+        if (s.hasUntyped)
+            parts << part.arg(s.store, QString::number(s.untyped, 'g', 17), s.table, QString());
+        if (s.typed.isEmpty())
+            continue;
+        QStringList cases;
+        QVariantList names;
+        for (const auto& [type, sign] : s.typed) {
+            cases << QStringLiteral("WHEN ? THEN %1").arg(QString::number(sign, 'g', 17));
+            b.params << type;
+            names << type;
+        }
+        parts << part.arg(s.store, QStringLiteral("CASE l.type1 %1 END").arg(cases.join(QLatin1Char(' '))), s.table,
+                          QStringLiteral(" AND l.type1 IN (%1)").arg(QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(','))));
+        b.params << names;
     }
     if (parts.isEmpty())
         parts << QStringLiteral("SELECT CAST(NULL AS TEXT) AS code1, CAST(NULL AS TEXT) AS store, CAST(0 AS DOUBLE PRECISION) AS q "
@@ -117,6 +136,8 @@ RebuildReport rebuildStock(Db& db, const std::function<void(int, int)>& progress
     step(progress, 0, kSteps);
     Db::Transaction tx(db);
     if (db.isPostgres()) {
+        // One statement run once: compiling its many branches to machine code costs more than it saves.
+        db.exec(QStringLiteral("SET LOCAL jit = off"));
         // Balances first, in the order saves take them, then the lines: no save can change either until
         // the rebuild ends, and none waits in a cycle with it.
         db.exec(QStringLiteral("LOCK TABLE kc_name_all IN EXCLUSIVE MODE"));
