@@ -486,10 +486,14 @@ int cmdImport(const QStringList& args) {
         return usage();
     auto db = openDatabase(false);
     upgrade::run(*db);
-    const ImportResult r = exchanges().at(args[0]).import(*db, args[1], [](int done, int total) {
-        if (total >= 5000 && (done % 5000 == 0 || done == total))
+    // Progress only where someone watches it: scripts read standard error for the messages.
+    const bool terminal = isatty(STDERR_FILENO);
+    const ImportResult r = exchanges().at(args[0]).import(*db, args[1], [terminal](int done, int total) {
+        if (!terminal || total < 5000)
+            return;
+        if (done % 5000 == 0 || done == total)
             std::fprintf(stderr, "\r%d/%d", done, total);
-        if (total >= 5000 && done == total)
+        if (done == total)
             std::fprintf(stderr, "\n");
     });
     out(QStringLiteral("imported %1, skipped %2").arg(r.imported).arg(r.skipped));

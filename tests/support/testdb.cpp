@@ -71,7 +71,7 @@ void TestDb::reconnect() {
 
 void TestDb::createSchema() { upgrade::run(*db_); }
 
-Run runProgram(const QString& program, const QStringList& args, const TestDb& db) {
+QProcessEnvironment programEnvironment(const TestDb& db) {
     QFile ip(db.dir() + QStringLiteral("/ip.txt"));
     if (ip.open(QIODevice::WriteOnly))
         ip.write(db.isPostgres() ? (db.params().host + QStringLiteral("\r\n")).toUtf8() : QByteArray(".\r\n"));
@@ -88,6 +88,11 @@ Run runProgram(const QString& program, const QStringList& args, const TestDb& db
     } else {
         env.insert(QStringLiteral("KOLVA_DB_DRIVER"), QStringLiteral("sqlite"));
     }
+    return env;
+}
+
+Run runProgram(const QString& program, const QStringList& args, const TestDb& db) {
+    const QProcessEnvironment env = programEnvironment(db);
     QProcess p;
     p.setWorkingDirectory(db.dir());
     p.setProcessEnvironment(env);

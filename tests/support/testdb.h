@@ -1,6 +1,7 @@
 #pragma once
 #include "db.h"
 
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -45,6 +46,9 @@ struct Run {
     QString err;
 };
 Run runProgram(const QString& program, const QStringList& args, const TestDb& db);
+// What runProgram sets up, for a program the test starts and watches itself: writes ip.txt and returns
+// the environment.
+QProcessEnvironment programEnvironment(const TestDb& db);
 
 // The text of a PDF file as pdftotext -layout reads it ("" when it cannot be read).
 QString pdfText(const QString& pdf);
