@@ -93,9 +93,14 @@ QString op() { return TgrobalsForm::currentOperator(); }
 
 } // namespace
 
+void ProgramEndingWindow::done(int r) {
+    QDialog::done(r);
+    endProgram(this);
+}
+
 // ---- 数据备份
 
-TbackupForm::TbackupForm(QWidget* parent) : QDialog(parent) {
+TbackupForm::TbackupForm(QWidget* parent) : ProgramEndingWindow(parent) {
     setObjectName(QStringLiteral("backupForm"));
     setWindowTitle(QStringLiteral("数据备份"));
     auto* grid = new QGridLayout(this);
@@ -154,14 +159,10 @@ void TbackupForm::okBitBtnClick() {
     accept();
 }
 
-void TbackupForm::done(int r) {
-    QDialog::done(r);
-    endProgram(this);
-}
 
 // ---- 数据恢复
 
-TrestoreForm::TrestoreForm(QWidget* parent) : QDialog(parent) {
+TrestoreForm::TrestoreForm(QWidget* parent) : ProgramEndingWindow(parent) {
     setObjectName(QStringLiteral("restoreForm"));
     setWindowTitle(QStringLiteral("数据恢复"));
     auto* box = new QVBoxLayout(this);
@@ -218,10 +219,6 @@ void TrestoreForm::okBitBtnClick() {
     messages().inform(QStringLiteral("数据库已还原成功\n原来的数据库已备份到 %1").arg(kept));
 }
 
-void TrestoreForm::done(int r) {
-    QDialog::done(r);
-    endProgram(this);
-}
 
 // ---- 数据校验及升级
 
@@ -405,7 +402,7 @@ void Tdelete_recordForm::printBitBtnClick() {
 
 // ---- 清空数据库
 
-Tclear_db_allForm::Tclear_db_allForm(QWidget* parent) : QDialog(parent) {
+Tclear_db_allForm::Tclear_db_allForm(QWidget* parent) : ProgramEndingWindow(parent) {
     setObjectName(QStringLiteral("clear_db_allForm"));
     setWindowTitle(QStringLiteral("清空数据库"));
     auto* box = new QVBoxLayout(this);
@@ -436,10 +433,6 @@ void Tclear_db_allForm::clear_db_allBitBtnClick() {
     clear(false, QStringLiteral("确定要全部清空服务器数据库吗，一旦清空所有服务器，数据都清除，无法恢复"));
 }
 
-void Tclear_db_allForm::done(int r) {
-    QDialog::done(r);
-    endProgram(this);
-}
 
 // ---- 库存校验
 

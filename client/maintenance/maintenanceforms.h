@@ -21,14 +21,21 @@ namespace kolva::maintenance {
 // Registers the windows with the command gate and the day's backup as work of the main window's closing.
 void registerWindows();
 
+// A window after which the program ends, however it is closed (as closing the log-on window does).
+class ProgramEndingWindow : public QDialog {
+    Q_OBJECT
+public:
+    using QDialog::QDialog;
+    void done(int r) override;
+};
+
 // 数据备份.
-class TbackupForm : public QDialog {
+class TbackupForm : public ProgramEndingWindow {
     Q_OBJECT
 public:
     explicit TbackupForm(QWidget* parent = nullptr);
     void okBitBtnClick();
     void folderBitBtnClick();
-    void done(int r) override;
 
 private:
     QLineEdit* backupEdit_;
@@ -37,12 +44,11 @@ private:
 };
 
 // 数据恢复.
-class TrestoreForm : public QDialog {
+class TrestoreForm : public ProgramEndingWindow {
     Q_OBJECT
 public:
     explicit TrestoreForm(QWidget* parent = nullptr);
     void okBitBtnClick();
-    void done(int r) override;
 
 private:
     QLabel* restoreLabel_;
@@ -91,13 +97,12 @@ private:
 };
 
 // 清空数据库.
-class Tclear_db_allForm : public QDialog {
+class Tclear_db_allForm : public ProgramEndingWindow {
     Q_OBJECT
 public:
     explicit Tclear_db_allForm(QWidget* parent = nullptr);
     void clear_db_alltempBitBtnClick();
     void clear_db_allBitBtnClick();
-    void done(int r) override;
 
 private:
     void clear(bool keepMaster, const QString& question);

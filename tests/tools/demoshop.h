@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFont>
+#include <QWidget>
 
+#include <cstdio>
 #include <memory>
 
 namespace kolva::test {
@@ -20,6 +22,15 @@ inline QString screenshotFolder(int argc, char** argv) {
     const QString out = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(out);
     return out;
+}
+
+// Shows the window, lets it lay itself out and saves it as NAME.png in dir (the path printed).
+inline void saveScreenshot(QWidget& w, const QString& dir, const QString& name) {
+    w.show();
+    QApplication::processEvents();
+    const QString file = QDir(dir).filePath(name + QStringLiteral(".png"));
+    w.grab().save(file);
+    std::printf("%s\n", qPrintable(file));
 }
 
 inline std::unique_ptr<TestDb> demoShop(int books, int days) {

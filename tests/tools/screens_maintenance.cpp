@@ -28,15 +28,6 @@
 using namespace kolva;
 using namespace kolva::maintenance;
 
-namespace {
-void save(QWidget& w, const QString& out, const QString& name) {
-    w.show();
-    QApplication::processEvents();
-    const QString png = QDir(out).filePath(name + QStringLiteral(".png"));
-    w.grab().save(png);
-    std::printf("%s\n", qPrintable(png));
-}
-} // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -67,22 +58,22 @@ int main(int argc, char** argv) {
     }
 
     TbackupForm backup;
-    save(backup, out, QStringLiteral("backup"));
+    test::saveScreenshot(backup, out, QStringLiteral("backup"));
     TrestoreForm restore;
-    save(restore, out, QStringLiteral("restore"));
+    test::saveScreenshot(restore, out, QStringLiteral("restore"));
     Tdatabase_checkForm check;
     check.database_checkBitBtnClick();
-    save(check, out, QStringLiteral("database_check"));
+    test::saveScreenshot(check, out, QStringLiteral("database_check"));
     Tdelete_codeForm deletion;
     deletion.findChild<QLineEdit*>(QStringLiteral("codeEdit"))->setText(QStringLiteral("CG-2612140001"));
     deletion.findChild<QLineEdit*>(QStringLiteral("remarksEdit"))->setText(QStringLiteral("重复录入"));
-    save(deletion, out, QStringLiteral("delete_code"));
+    test::saveScreenshot(deletion, out, QStringLiteral("delete_code"));
     Tdelete_recordForm log;
-    save(log, out, QStringLiteral("delete_record"));
+    test::saveScreenshot(log, out, QStringLiteral("delete_record"));
     const LogPrint p = deletionLogPrint(db, QDate::currentDate());
     printing::printToPdf(p.report, p.rows, QDir(out).filePath(QStringLiteral("delete_record.pdf")));
     Tclear_db_allForm clear;
-    save(clear, out, QStringLiteral("clear_db_all"));
+    test::saveScreenshot(clear, out, QStringLiteral("clear_db_all"));
 
     // The stock verification: a picture while it runs (at its fourth step) and one when done.
     Tkc_name_allForm kc;
@@ -92,11 +83,11 @@ int main(int argc, char** argv) {
     QObject::connect(bar, &QProgressBar::valueChanged, [&](int v) {
         if (v == 3 && !taken) {
             taken = true;
-            save(kc, out, QStringLiteral("kc_name_all_running"));
+            test::saveScreenshot(kc, out, QStringLiteral("kc_name_all_running"));
         }
     });
     kc.findBitBtnClick();
-    save(kc, out, QStringLiteral("kc_name_all"));
+    test::saveScreenshot(kc, out, QStringLiteral("kc_name_all"));
 
     for (bool sales : {false, true}) {
         TpriceForm w(sales, nullptr);
@@ -106,7 +97,7 @@ int main(int argc, char** argv) {
         w.findChild<QLineEdit*>(QStringLiteral("wzmcEdit"))->setText(goods);
         w.findChild<QDateEdit*>(QStringLiteral("DateTimePicker1"))->setDate(QDate::currentDate().addDays(-60));
         w.findBitBtnClick();
-        save(w, out, sales ? QStringLiteral("xfdm_price") : QStringLiteral("gfdm_price"));
+        test::saveScreenshot(w, out, sales ? QStringLiteral("xfdm_price") : QStringLiteral("gfdm_price"));
     }
     std::printf("%s\n", qPrintable(rec.said().join(QStringLiteral(" / "))));
     return 0;
