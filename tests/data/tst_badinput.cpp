@@ -194,7 +194,9 @@ private slots:
         const bool stored = r.code == 0;
         if (Outcome(outcome) != Outcome::Either)
             QVERIFY2(stored == (Outcome(outcome) == Outcome::Stored), qPrintable(QString("exit %1: %2").arg(r.code).arg(r.err.left(300))));
-        // Whatever is said is said briefly, in the program's words, without the file's text.
+        // Whatever is said is said briefly, in the program's words, without the file's text; and under the
+        // sanitizers (KOLVA_SANITIZE) nothing they find.
+        QVERIFY2(!r.err.contains("Sanitizer") && !r.err.contains("runtime error"), qPrintable(r.err.left(2000)));
         QVERIFY2(r.err.size() < 2000, qPrintable(r.err.left(300)));
         QVERIFY(!r.err.contains(text.left(200)) || text.size() < 20);
         if (stored) {
