@@ -23,6 +23,7 @@
 #include "renderer.h"
 #include "report.h"
 #include "settings.h"
+#include "shell.h"
 #include "tdm1.h"
 
 #include <QApplication>
@@ -47,30 +48,7 @@ namespace kolva {
 namespace {
 QString money(double v) { return QString::number(v, 'f', 2); }
 
-QPushButton* button(QWidget* parent, QBoxLayout* row, const QString& name, const QString& text,
-                    const QKeySequence& key = {}) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    if (!key.isEmpty()) {
-        b->setShortcut(key);
-        b->setToolTip(text + QStringLiteral(" (") + key.toString(QKeySequence::NativeText) + QLatin1Char(')'));
-    }
-    row->addWidget(b);
-    return b;
-}
-
-// The control a label names: the field itself, or the first input inside a composite field.
-QWidget* inputOf(QWidget* field) {
-    if (field->focusPolicy() != Qt::NoFocus)
-        return field;
-    for (QWidget* w : field->findChildren<QWidget*>())
-        if (w->focusPolicy() != Qt::NoFocus && !qobject_cast<QPushButton*>(w)) {
-            field->setFocusProxy(w);
-            return w;
-        }
-    return field;
-}
+using shell::button;
 
 } // namespace
 
@@ -94,30 +72,8 @@ DocumentWindow::~DocumentWindow() {
         header_->disconnect();
 }
 
-QLineEdit* DocumentWindow::readOnlyBox(const QString& name) {
-    auto* e = new QLineEdit(this);
-    e->setObjectName(name);
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus); // totals are read, not visited by Tab
-    e->setAlignment(Qt::AlignRight);
-    e->setStyleSheet(QStringLiteral("QLineEdit { background: #f4f4ee; }"));
-    return e;
-}
-
 QLabel* DocumentWindow::place(const QString& label, QWidget* field, int span) {
-    const int row = cell_ / 4;
-    const int col = (cell_ % 4) * 2;
-    auto* l = new QLabel(label, this);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    // The label names the field for screen readers and for Alt-less keyboard users' tools.
-    QWidget* input = inputOf(field);
-    l->setBuddy(input);
-    if (input->accessibleName().isEmpty())
-        input->setAccessibleName(label);
-    headerGrid_->addWidget(l, row, col);
-    headerGrid_->addWidget(field, row, col + 1, 1, span * 2 - 1);
-    cell_ += span;
-    return l;
+    return headerGrid_->place(label, field, span);
 }
 
 void DocumentWindow::build() {
@@ -128,11 +84,7 @@ void DocumentWindow::build() {
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(8, 8, 8, 2);
 
-    headerGrid_ = new QGridLayout;
-    headerGrid_->setHorizontalSpacing(6);
-    headerGrid_->setVerticalSpacing(5);
-    for (int c = 1; c < 8; c += 2)
-        headerGrid_->setColumnStretch(c, 1);
+    headerGrid_ = std::make_unique<shell::HeaderGrid>(this);
     date_ = new QDateEdit(QDate::currentDate(), this);
     date_->setObjectName(QStringLiteral("DateTimePicker1"));
     date_->setCalendarPopup(true);
@@ -204,7 +156,7 @@ void DocumentWindow::build() {
     scan_->setPlaceholderText(QStringLiteral("扫描条形码或输入图书代码"));
     place(QStringLiteral("条形码扫描"), scan_);
     for (const DocumentKind::TotalBox& t : kind_.totalBoxes) {
-        QLineEdit* box = readOnlyBox(t.objectName);
+        QLineEdit* box = shell::figureBox(this, t.objectName);
         (t.of == DocumentKind::TotalBox::Of::Net ? netTotal_ : t.of == DocumentKind::TotalBox::Of::List ? listTotal_ : numTotal_) = box;
         place(t.label, box);
     }
@@ -215,7 +167,7 @@ void DocumentWindow::build() {
         place(QStringLiteral("输入备注"), remarks_, 2);
     else
         remarks_->hide();
-    root->addLayout(headerGrid_);
+    root->addLayout(headerGrid_->layout());
 
     grid_ = new ui::TabLeavingTable(this);
     grid_->setObjectName(QStringLiteral("DBGrid1"));
@@ -273,30 +225,12 @@ void DocumentWindow::build() {
     auto* deleteDoc = button(this, nav, QStringLiteral("deleteBitBtn1"), QStringLiteral("删除本单"));
     deleteDoc->setVisible(kind_.discardButton);
     // Windows reached from here, offered once they are built.
-    for (const DocumentKind::Link& link : kind_.links) {
-        const Command* c = commandByItem(link.commandItem);
-        if (!c || !isRegistered(c->windowClass))
-            continue;
-        auto* b = button(this, nav, link.objectName, link.text);
-        connect(b, &QPushButton::clicked, this, [this, c] {
-            if (gatePasses(*c, Tdm1::instance().grobals()))
-                openModal(c->windowClass, this);
-        });
-    }
+    shell::linkButtons(this, nav, kind_.links);
     nav->addStretch();
     root->addLayout(nav);
 
-    auto* status = status_ = new QStatusBar(this);
-    status->setObjectName(QStringLiteral("StatusBar1"));
-    status->setSizeGripEnabled(false);
-    auto* opLabel = new QLabel(QStringLiteral("操作员：") + TgrobalsForm::currentOperator(), status);
-    opLabel->setObjectName(QStringLiteral("operatorLabel"));
-    status->addWidget(opLabel);
-    status->addWidget(new QLabel(QStringLiteral("日期：") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")), status));
-    auto* signer = new QLabel(get_print_label1(), status);
-    signer->setObjectName(QStringLiteral("signerLabel"));
-    status->addPermanentWidget(signer);
-    root->addWidget(status);
+    status_ = shell::statusBar(this);
+    root->addWidget(status_);
 
     editButtons_ << ok << add << write << deleteDoc << del;
     connect(ok, &QPushButton::clicked, this, &DocumentWindow::okBitBtnClick);
@@ -304,15 +238,7 @@ void DocumentWindow::build() {
     connect(del, &QPushButton::clicked, this, &DocumentWindow::deleteBitBtnClick);
     connect(write, &QPushButton::clicked, this, &DocumentWindow::writeBitBtnClick);
     connect(refresh, &QPushButton::clicked, this, &DocumentWindow::refreshBitBtnClick);
-    auto* menu = new QMenu(printButton);
-    for (const PrintLayout& layout : kind_.layouts) {
-        const QString text = layout.menuText;
-        menu->addAction(text, this, [this, text] { print(text); });
-    }
-    connect(printButton, &QPushButton::clicked, this, [menu, printButton] {
-        menu->popup(printButton->mapToGlobal(QPoint(printButton->width(), 0)));
-        menu->setActiveAction(menu->actions().value(0)); // Enter prints at once, arrows choose
-    });
+    shell::printMenu(printButton, kind_.layouts, [this](const QString& layout) { print(layout); });
     connect(out, &QPushButton::clicked, this, &DocumentWindow::exportLines);
     connect(in, &QPushButton::clicked, this, &DocumentWindow::importLines);
     connect(help, &QPushButton::clicked, this, [this] { openModal(QStringLiteral("TremarksForm"), this); });

@@ -17,6 +17,10 @@ class QTableView;
 
 namespace kolva {
 
+namespace shell {
+class HeaderGrid;
+}
+
 class LineModel;
 struct DocumentPrint;
 
@@ -107,7 +111,6 @@ private:
     // Shows where a move of the day navigator leads, or says why it cannot move.
     void go(const DayNavigator::Move& move);
     void clearForNewDay();
-    QLineEdit* readOnlyBox(const QString& name);
     void commitGridEdit();
     // The scan box's Enter: a code that is no goods is refused aloud.
     void scanEntered();
@@ -131,8 +134,7 @@ private:
     QLabel* dateLabel_ = nullptr;
     QLabel* numberLabel_ = nullptr;
     QList<QPushButton*> editButtons_;
-    QGridLayout* headerGrid_ = nullptr;
-    int cell_ = 0;
+    std::unique_ptr<shell::HeaderGrid> headerGrid_;
     std::unique_ptr<DayNavigator> day_;
     bool editable_ = false;
     bool mayEnter_ = false;
