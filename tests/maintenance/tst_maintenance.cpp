@@ -8,6 +8,8 @@
 #include "errors.h"
 #include "gbk.h"
 #include "inkind.h"
+#include "logprint.h"
+#include "renderer.h"
 #include "pricehistory.h"
 #include "saleskinds.h"
 #include "seed.h"
@@ -203,6 +205,15 @@ private slots:
         QCOMPARE(log.first().date, QDate(2026, 12, 14));
         QCOMPARE(log.first().reason, QString("录错了"));
         QCOMPARE(log.first().operatorName, QString("超级用户"));
+
+        // The printed log: the company's title, its columns and rows, the print date, the page number.
+        const LogPrint p = deletionLogPrint(db(), QDate(2026, 12, 15));
+        const QString pdf = t->dir() + "/log.pdf";
+        printing::printToPdf(p.report, p.rows, pdf);
+        const QString text = test::pdfText(pdf);
+        for (const QString& s : {"新华路书店删除单据列表", "日期", "单据名称", "单据号", "时间", "备注", "录错了", "09:05:07",
+                                 "打印日期：2026-12-15", "页码 1"})
+            QVERIFY2(text.contains(s), qPrintable(s));
     }
 
     // A number of another kind, an unknown number, a refused operator or reason and a failure half way
