@@ -4,10 +4,12 @@
 #include "demodata.h"
 #include "testdb.h"
 
+#include <QElapsedTimer>
 #include <QMap>
 #include <QSqlQuery>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -19,6 +21,19 @@ inline void report(const char* what, double ours, double bare) {
     else
         std::printf("  %-52s %9.3f\n", what, ours);
     std::fflush(stdout);
+}
+
+// The fastest of a few runs of f, in milliseconds.
+template <class F>
+double best(F&& f, int runs = 3) {
+    double ms = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        ms = std::min(ms, t.nsecsElapsed() / 1e6);
+    }
+    return ms;
 }
 
 // A size of a bench: the environment variable's value when set (KOLVA_BENCH_LINES=1000000 for the

@@ -415,13 +415,14 @@ int cmdChart(const QStringList& args) {
         return 2;
     auto db = openDatabase(false);
     QStringList refused;
-    const reports::Result r = reports::run(*db, *d, p, &refused);
+    reports::Result r = reports::run(*db, *d, p, &refused);
     for (const QString& t : refused)
         err(t);
     if (!refused.isEmpty())
         return 1;
     if (r.rows.isEmpty() && !d->emptyMessage.isEmpty())
         err(d->emptyMessage);
+    reports::addTrend(*db, *d, r);
     try {
         reports::saveChartPng(reports::chartData(*d, r), o.value("png"));
     } catch (const FileError& e) {

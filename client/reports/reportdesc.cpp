@@ -177,6 +177,12 @@ Params withInitials(const ReportDescription& d, Params p) {
     return p;
 }
 
+void addTrend(Db& db, const ReportDescription& d, Result& r) {
+    r.trend.clear();
+    if (d.chart.trend && !r.rows.isEmpty())
+        r.trend = d.chart.trend(db, r.params);
+}
+
 ChartData chartData(const ReportDescription& d, const Result& r) {
     ChartData c;
     if (!d.chart.enabled())

@@ -116,7 +116,8 @@ struct Result {
     // Values the run worked out for the printed header and the CSV (the period as words ...), by key;
     // a print header key is looked up here before the filter values.
     QMap<QString, QVariant> values;
-    // The trend of the period (daily or monthly totals) for a chart with a trend part.
+    // The trend of the period (daily or monthly totals) for a chart with a trend part: filled by
+    // addTrend when the chart is drawn.
     QList<ChartPoint> trend;
 };
 
@@ -129,7 +130,8 @@ struct ChartPart {
     QString valueTitle;  // the axis and legend of the bars ("实洋")
     QString emptyLabel = QStringLiteral("(未分类)"); // the label of rows whose label is empty
     QString trendTitle;  // empty: no trend part
-    bool trendByMonth = false; // false: daily trend
+    // The trend of a run's period, a statement of its own run when the chart is drawn.
+    std::function<QList<ChartPoint>(Db&, const Params&)> trend;
     bool enabled() const { return !valueColumn.isEmpty(); }
 };
 
@@ -201,6 +203,8 @@ QStringList reportWords();
 ReportDescription shapedFor(const ReportDescription& d, const Params& p);
 // The values with every filter not given set to its initial value.
 Params withInitials(const ReportDescription& d, Params p);
+// Works out the trend of a run whose chart has one (one grouped statement). Throws DbError.
+void addTrend(Db& db, const ReportDescription& d, Result& r);
 // The chart of a run: the bars in the order their labels first occur, at most fifteen (the largest,
 // the others summed as "其他").
 ChartData chartData(const ReportDescription& d, const Result& r);

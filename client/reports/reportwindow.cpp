@@ -573,6 +573,8 @@ void ReportWindow::findBitBtnClick() {
             progress_->setValue(step);
             qApp->processEvents(QEventLoop::ExcludeUserInputEvents);
         });
+        if (barView_)
+            addTrend(Tdm1::instance().db(), d_, r);
     });
     QApplication::restoreOverrideCursor();
     progress_->setVisible(false);

@@ -85,20 +85,33 @@ QString lines(Side side, bool withReturns, const QString& cond) {
     return sql;
 }
 
-Result statQuery(Db& db, Span span, Side side, const Params& p, const Progress& progress) {
-    const Period period = periodOf(span, p);
+// The lines of a run: their statement, its values, the period and the warehouse chosen.
+struct Gathered {
+    Period period;
+    QString sql;
+    QVariantList params;
+    QString store;
+};
+
+Gathered gather(Span span, Side side, const Params& p) {
+    Gathered g;
+    g.period = periodOf(span, p);
     QStringList where{QStringLiteral("l.date1 >= ?"), QStringLiteral("l.date1 <= ?")};
-    QVariantList params{period.first, period.last};
-    const QString store = text(p, QStringLiteral("store"));
-    if (store != kAllStores) {
+    QVariantList params{g.period.first, g.period.last};
+    g.store = text(p, QStringLiteral("store"));
+    if (g.store != kAllStores) {
         where << QStringLiteral("l.store = ?");
-        params << store;
+        params << g.store;
     }
     const bool withReturns = side == Side::Sales && text(p, QStringLiteral("returns")) != kWithoutReturns;
-    const QString cond = where.join(QStringLiteral(" AND "));
-    const QVariantList all = withReturns ? params + params : params;
-    const QString gathered = lines(side, withReturns, cond);
-    progress(1, 3);
+    g.params = withReturns ? params + params : params;
+    g.sql = lines(side, withReturns, where.join(QStringLiteral(" AND ")));
+    return g;
+}
+
+Result statQuery(Db& db, Span span, Side side, const Params& p, const Progress& progress) {
+    const Gathered g = gather(span, side, p);
+    progress(1, 2);
     Result r;
     r.rows = readRows(db,
                       QStringLiteral("SELECT g.wz_code, coalesce(w.name, '') AS wz_name, coalesce(w.shape, '') AS wz_type, "
@@ -106,9 +119,8 @@ Result statQuery(Db& db, Span span, Side side, const Params& p, const Progress& 
                                      "g.my_money, g.wz_money FROM (SELECT wz_code, sum(num) AS wz_num, sum(list) AS my_money, "
                                      "sum(net) AS wz_money FROM (%1) x GROUP BY wz_code) g LEFT JOIN wzdm w ON w.code = g.wz_code "
                                      "ORDER BY %2")
-                          .arg(gathered, db.binary(QStringLiteral("g.wz_code"))),
-                      all);
-    progress(2, 3);
+                          .arg(g.sql, db.binary(QStringLiteral("g.wz_code"))),
+                      g.params);
     for (QVariantMap& row : r.rows) {
         const double num = row.value(QStringLiteral("wz_num")).toDouble();
         const long double money = row.value(QStringLiteral("wz_money")).toDouble();
@@ -117,36 +129,39 @@ Result statQuery(Db& db, Span span, Side side, const Params& p, const Progress& 
         if (side == Side::Sales)
             price = roundHalfEven(price, 3);
         row.insert(QStringLiteral("wz_price"), double(price));
-        row.insert(QStringLiteral("year1"), period.year1);
-        row.insert(QStringLiteral("month1"), period.month1);
-        row.insert(QStringLiteral("day1"), period.day1);
-        row.insert(QStringLiteral("period"), period.csvFirst);
-        row.insert(QStringLiteral("store"), store);
+        row.insert(QStringLiteral("year1"), g.period.year1);
+        row.insert(QStringLiteral("month1"), g.period.month1);
+        row.insert(QStringLiteral("day1"), g.period.day1);
+        row.insert(QStringLiteral("period"), g.period.csvFirst);
+        row.insert(QStringLiteral("store"), g.store);
     }
-    r.values.insert(QStringLiteral("period"), period.words);
-
-    // The trend: each day of the month, or each month of the year.
-    if (span != Span::Day && !r.rows.isEmpty()) {
-        QMap<QDate, long double> byDay;
-        for (const QVariantMap& d :
-             readRows(db, QStringLiteral("SELECT date1, sum(net) AS net FROM (%1) x GROUP BY date1").arg(gathered), all))
-            byDay[d.value(QStringLiteral("date1")).toDate()] += d.value(QStringLiteral("net")).toDouble();
-        // Days and months still to come are not drawn as zeros.
-        const QDate today = QDate::currentDate();
-        if (span == Span::Month) {
-            for (QDate day = period.first; day <= period.last && day <= today; day = day.addDays(1))
-                r.trend << ChartPoint(QString::number(day.day()), roundMoney(byDay.value(day)));
-        } else {
-            QList<long double> months(12, 0);
-            for (auto it = byDay.cbegin(); it != byDay.cend(); ++it)
-                if (it.key().isValid())
-                    months[it.key().month() - 1] += it.value();
-            for (int m = 0; m < 12 && QDate(period.first.year(), m + 1, 1) <= today; ++m)
-                r.trend << ChartPoint(QString::number(m + 1) + QStringLiteral("月"), roundMoney(months[m]));
-        }
-    }
-    progress(3, 3);
+    r.values.insert(QStringLiteral("period"), g.period.words);
+    progress(2, 2);
     return r;
+}
+
+// The trend of a month by day or of a year by month, up to today: days and months still to come are
+// not drawn as zeros.
+QList<ChartPoint> statTrend(Db& db, Span span, Side side, const Params& p) {
+    const Gathered g = gather(span, side, p);
+    QMap<QDate, long double> byDay;
+    for (const QVariantMap& d : readRows(db, QStringLiteral("SELECT date1, sum(net) AS net FROM (%1) x GROUP BY date1").arg(g.sql),
+                                         g.params))
+        byDay[d.value(QStringLiteral("date1")).toDate()] += d.value(QStringLiteral("net")).toDouble();
+    const QDate today = QDate::currentDate();
+    QList<ChartPoint> trend;
+    if (span == Span::Month) {
+        for (QDate day = g.period.first; day <= g.period.last && day <= today; day = day.addDays(1))
+            trend << ChartPoint(QString::number(day.day()), roundMoney(byDay.value(day)));
+        return trend;
+    }
+    QList<long double> months(12, 0);
+    for (auto it = byDay.cbegin(); it != byDay.cend(); ++it)
+        if (it.key().isValid())
+            months[it.key().month() - 1] += it.value();
+    for (int m = 0; m < 12 && QDate(g.period.first.year(), m + 1, 1) <= today; ++m)
+        trend << ChartPoint(QString::number(m + 1) + QStringLiteral("月"), roundMoney(months[m]));
+    return trend;
 }
 
 QStringList statCheck(Span span, const Params& p) {
@@ -216,7 +231,7 @@ ReportDescription statReport(Side side, Span span) {
     d.totals = {{QStringLiteral("合计实洋"), QStringLiteral("all_moneyEdit"), QStringLiteral("wz_money")},
                 {QStringLiteral("合计码洋"), QStringLiteral("all_money1Edit"), QStringLiteral("my_money")}};
     d.query = [span, side](Db& db, const Params& p, const Progress& progress) { return statQuery(db, span, side, p, progress); };
-    d.steps = 3;
+    d.steps = 2;
     d.busyMessage = QStringLiteral("正在统计，请稍候...");
     d.doneMessage = QStringLiteral("统计完成");
     d.emptyMessage = QStringLiteral("统计结果，无业务数据");
@@ -261,11 +276,9 @@ ReportDescription statReport(Side side, Span span) {
     d.chart.labelColumn = QStringLiteral("category");
     d.chart.valueColumn = QStringLiteral("wz_money");
     d.chart.valueTitle = what + QStringLiteral("实洋");
-    if (span == Span::Month)
-        d.chart.trendTitle = QStringLiteral("每日") + what + QStringLiteral("实洋");
-    else if (span == Span::Year) {
-        d.chart.trendTitle = QStringLiteral("每月") + what + QStringLiteral("实洋");
-        d.chart.trendByMonth = true;
+    if (span != Span::Day) {
+        d.chart.trendTitle = (span == Span::Month ? QStringLiteral("每日") : QStringLiteral("每月")) + what + QStringLiteral("实洋");
+        d.chart.trend = [span, side](Db& db, const Params& p) { return statTrend(db, span, side, p); };
     }
     return d;
 }
