@@ -201,6 +201,7 @@ struct DocumentKind {
     bool remarkBox = true;     // the "输入备注" box over the current line
     bool discardButton = true; // "删除本单", which throws away a document not stored yet
     bool csvButtons = true;    // "导出数据" and "导入数据" (without them the CSV format still serves kolvactl)
+    bool helpButton = true;    // "帮助", once the text window exists
     // A button that sets the current line's discount, to whole percent, from its net amount and writes
     // it to every line of that goods ("算折扣"; "" = none).
     QString discountButton;

@@ -242,7 +242,7 @@ void DocumentWindow::build() {
     connect(out, &QPushButton::clicked, this, &DocumentWindow::exportLines);
     connect(in, &QPushButton::clicked, this, &DocumentWindow::importLines);
     connect(help, &QPushButton::clicked, this, [this] { openModal(QStringLiteral("TremarksForm"), this); });
-    help->setVisible(isRegistered(QStringLiteral("TremarksForm")));
+    help->setVisible(kind_.helpButton && isRegistered(QStringLiteral("TremarksForm")));
     connect(quit, &QPushButton::clicked, this, &QDialog::reject);
     connect(first, &QPushButton::clicked, this, &DocumentWindow::firstBitBtnClick);
     connect(prior, &QPushButton::clicked, this, &DocumentWindow::priorSpeedButtonClick);

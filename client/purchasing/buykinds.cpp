@@ -126,6 +126,7 @@ const DocumentKind& togfKind() {
         // Goods come at their purchase price and purchase discount; there is no choice of price.
         k.priceSelectors = false;
         k.remarkBox = false;
+        k.helpButton = false;
         k.priceRules = {{"进价转入", "ck_inprice", "rate_in"}};
         k.scanRule = k.priceRules.first();
         // Numbers "gfdm" + the department's number: apart from stock-in numbers where payments name both.

@@ -200,6 +200,24 @@ void fillDemoData(Db& db, const DemoSizes& sizes, const std::function<void(int, 
                                     {&chgKind(), {}, -1},         {&loanKind(), QStringLiteral("借出"), -1},
                                     {&loanKind(), QStringLiteral("借入"), 1}, {&checkKind(), QStringLiteral("盘赢"), 1},
                                     {&checkKind(), QStringLiteral("盘亏"), -1}};
+    // The lines of an order: up to picks different books at their list prices and discounts, between least
+    // and least + spread - 1 copies each.
+    auto randomLines = [&](DocumentStore& kind, const QString& number, int picks, int least, int spread) {
+        QList<DocLine> lines;
+        QSet<QString> used;
+        for (int i = 0; i < picks; ++i) {
+            const QString g = goods[rng.bounded(int(goods.size()))];
+            if (used.contains(g))
+                continue;
+            used.insert(g);
+            DocLine l;
+            l.values = {{QStringLiteral("code"), number}, {QStringLiteral("wz_code"), g},
+                        {QStringLiteral("wz_num"), double(least + rng.bounded(spread))}};
+            kind.fillFromGoods(l, QStringLiteral("定价转入"));
+            lines << l;
+        }
+        return lines;
+    };
     // What the documents so far left in each warehouse, so that every sale is covered.
     QHash<QString, QHash<QString, double>> onHand; // store -> goods -> quantity
     const QDate today = QDate::currentDate();
@@ -358,19 +376,7 @@ void fillDemoData(Db& db, const DemoSizes& sizes, const std::function<void(int, 
         // Every fifth day an order to a publisher: long delivered or completed, lately still open.
         if (d % 5 == 0 && !goods.isEmpty()) {
             const QString number = QStringLiteral("CG-") + day.toString(QStringLiteral("yyMMdd")) + QStringLiteral("0101");
-            QList<DocLine> lines;
-            QSet<QString> used;
-            for (int i = 0; i < 6; ++i) {
-                const QString g = goods[rng.bounded(int(goods.size()))];
-                if (used.contains(g))
-                    continue;
-                used.insert(g);
-                DocLine l;
-                l.values = {{QStringLiteral("code"), number}, {QStringLiteral("wz_code"), g},
-                            {QStringLiteral("wz_num"), double(20 + rng.bounded(80))}};
-                purchaseOrders.fillFromGoods(l, QStringLiteral("定价转入"));
-                lines << l;
-            }
+            const QList<DocLine> lines = randomLines(purchaseOrders, number, 6, 20, 80);
             const QVariantMap header{{QStringLiteral("code"), number},
                                      {QStringLiteral("date1"), day},
                                      {QStringLiteral("input_date"), day},
@@ -389,19 +395,7 @@ void fillDemoData(Db& db, const DemoSizes& sizes, const std::function<void(int, 
         // Now and then a customer orders books for later delivery.
         if (d % 7 == 0 && !goods.isEmpty()) {
             const QString number = QStringLiteral("DD-") + day.toString(QStringLiteral("yyMMdd")) + QStringLiteral("0001");
-            QList<DocLine> lines;
-            QSet<QString> used;
-            for (int i = 0; i < 4; ++i) {
-                const QString g = goods[rng.bounded(int(goods.size()))];
-                if (used.contains(g))
-                    continue;
-                used.insert(g);
-                DocLine l;
-                l.values = {{QStringLiteral("code"), number}, {QStringLiteral("wz_code"), g},
-                            {QStringLiteral("wz_num"), double(10 + rng.bounded(40))}};
-                orders.fillFromGoods(l, QStringLiteral("定价转入"));
-                lines << l;
-            }
+            const QList<DocLine> lines = randomLines(orders, number, 4, 10, 40);
             const QVariantMap header{{QStringLiteral("code"), number},
                                      {QStringLiteral("date1"), day},
                                      {QStringLiteral("input_date"), day},

@@ -223,6 +223,7 @@ private slots:
         QVERIFY(!child<QComboBox>(w, "price_typeBox")->isVisibleTo(&w));
         QVERIFY(!child<QLineEdit>(w, "remarksEdit")->isVisibleTo(&w));
         QVERIFY(!child<QPushButton>(w, "out_dataBitBtn")->isVisibleTo(&w));
+        QVERIFY(!child<QPushButton>(w, "helpBitBtn")->isVisibleTo(&w));
         fillHeader(w);
         QVERIFY2(w.number().startsWith("gfdmCG-"), qPrintable(w.number()));
         auto* from = child<QComboBox>(w, "in_codeBox");

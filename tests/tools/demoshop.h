@@ -10,6 +10,9 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <QWidget>
+
+#include <cstdio>
 #include <memory>
 
 namespace kolva::test {
@@ -26,6 +29,15 @@ inline QString screenshotFolder(int argc, char** argv) {
 
 // Shows the window, lets it lay itself out and saves it as NAME.png in dir (the path printed).
 inline void saveScreenshot(QWidget& w, const QString& dir, const QString& name) {
+    w.show();
+    QApplication::processEvents();
+    const QString file = QDir(dir).filePath(name + QStringLiteral(".png"));
+    w.grab().save(file);
+    std::printf("%s\n", qPrintable(file));
+}
+
+// Shows a window, renders it to OUTDIR/name.png and prints the file's name.
+inline void saveShot(QWidget& w, const QString& dir, const QString& name) {
     w.show();
     QApplication::processEvents();
     const QString file = QDir(dir).filePath(name + QStringLiteral(".png"));
