@@ -3,6 +3,7 @@
 #include "commands.h"
 #include "csv.h"
 #include "db.h"
+#include "delegates.h"
 #include "grobals.h"
 #include "linemodel.h"
 #include "logon.h"
@@ -205,7 +206,7 @@ void Tshow_lsForm::build() {
 
     // The lines beside the payment.
     auto* middle = new QHBoxLayout;
-    grid_ = new QTableView(this);
+    grid_ = new ui::TabLeavingTable(this); // Tab leaves the lines: no keyboard trap
     grid_->setObjectName(QStringLiteral("DBGrid1"));
     grid_->setModel(lines_);
     grid_->setAccessibleName(QStringLiteral("零售明细"));
