@@ -5,6 +5,9 @@
 #include "grobals.h"
 #include "buykinds.h"
 #include "inkind.h"
+#include "paykind.h"
+#include "receiptkind.h"
+#include "settlement.h"
 #include "saleskinds.h"
 #include "warehousekinds.h"
 #include "pinyin.h"
@@ -189,6 +192,23 @@ void fillDemoData(Db& db, const DemoSizes& sizes, const std::function<void(int, 
     DocumentStore orders(db, reshowKind());
     DocumentStore purchaseOrders(db, buy1Kind());
     DocumentStore returns(db, togfKind());
+    SettlementStore payments(db, supplierPaymentKind());
+    SettlementStore receipts(db, customerReceiptKind());
+    // Settling a document: the open amount or part of it, in the window's form.
+    auto settle = [](SettlementStore& s, const QString& party, const QString& doc, double part, QVariantMap header) {
+        QList<SettleRow> rows = s.openDocuments(party);
+        for (SettleRow& r : rows)
+            if (r.doc == doc && r.open() > 0)
+                r.now = fromCents(qint64(std::llround(r.open() * part)));
+        header.insert(s.kind().partyColumn, party);
+        header.insert(s.kind().kindColumn, s.kind().settledShownWithSelf ? QStringLiteral("应付款") : QStringLiteral("应收款"));
+        header.insert(s.kind().methodColumn, QStringLiteral("现金"));
+        header.insert(s.kind().sourceColumn, QStringLiteral("现金—人民币"));
+        header.insert(QStringLiteral("input_name"), QStringLiteral("超级用户"));
+        if (const QStringList said = s.check(header, rows); !said.isEmpty())
+            throw Error(said.join(QLatin1Char(' ')));
+        s.store(header, rows);
+    };
     // Every third day a warehouse document, each kind and mode in turn: requisition, scrap, transfer,
     // loan out, loan in, stocktake gain, stocktake loss.
     struct Movement {
@@ -284,6 +304,11 @@ void fillDemoData(Db& db, const DemoSizes& sizes, const std::function<void(int, 
                 for (const DocLine& l : back)
                     onHand[storeName][l.goods()] -= l.num();
             }
+            // Every fifth day's first delivery is paid, half of it or all.
+            if (k == 1 && d % 5 == 0)
+                settle(payments, header.value(QStringLiteral("gfdm")).toString(), number, d % 2 ? 0.5 : 1.0,
+                       {{"code", QStringLiteral("FK-") + number.mid(3)}, {"fk_date", day}, {"input_date", day},
+                        {"department", QStringLiteral("采购部")}, {"name1", header.value(QStringLiteral("name1"))}});
             if (progress)
                 progress(++done, total);
         }
@@ -323,6 +348,11 @@ void fillDemoData(Db& db, const DemoSizes& sizes, const std::function<void(int, 
                     throw Error(refused.join(QLatin1Char(' ')));
                 for (const DocLine& l : lines)
                     shelf[l.goods()] -= l.num();
+                // Every fourth day the day's first sale is paid for.
+                if (k == 1 && d % 4 == 0)
+                    settle(receipts, header.value(QStringLiteral("xfdm")).toString(), number, 1.0,
+                           {{"code", QStringLiteral("SK-") + number.mid(3)}, {"sk_date", day}, {"input_date", day},
+                            {"department", department}, {"name1", seller}});
             }
             if (progress)
                 progress(++done, total);
