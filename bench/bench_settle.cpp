@@ -7,23 +7,11 @@
 #include "testdb.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QSqlQuery>
 
 using namespace kolva;
 
 namespace {
-template <class F> double best(F&& f, int runs = 5) {
-    double ms = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        ms = std::min(ms, t.nsecsElapsed() / 1e6);
-    }
-    return ms;
-}
-
 void run(const QString& engine) {
     std::printf("%s\n", qPrintable(engine));
     test::TestDb t(engine);
@@ -51,7 +39,7 @@ void run(const QString& engine) {
     db.exec(db.isPostgres() ? "ANALYZE" : "ANALYZE");
     SettlementStore store(db, supplierPaymentKind());
     qsizetype rows = 0;
-    const double ours = best([&] { rows = store.openDocuments("G0001").size(); });
+    const double ours = bench::best([&] { rows = store.openDocuments("G0001").size(); });
     // The bare SQL: the same grouping and sums, every row read; the faster of a join and index lookups.
     const QString owed = "SELECT ref, SUM(amount) AS owed FROM (SELECT code AS ref, all_money AS amount FROM in_name "
                          "WHERE gfdm = ? UNION ALL SELECT CASE WHEN COALESCE(in_code, '') = '' THEN code ELSE in_code END, "
@@ -62,12 +50,12 @@ void run(const QString& engine) {
         while (q.next())
             sum += q.value(1).toDouble() + q.value(3).toDouble();
     };
-    const double joined = best([&] {
+    const double joined = bench::best([&] {
         readAll("WITH o AS (" + owed + ") SELECT o.ref, o.owed, h.date1, p.paid FROM o LEFT JOIN in_name h ON h.code = o.ref "
                 "LEFT JOIN (SELECT in_code, SUM(fk_money) AS paid FROM in_fk WHERE in_code IN (SELECT ref FROM o) GROUP BY in_code) p "
                 "ON p.in_code = o.ref ORDER BY o.ref");
     });
-    const double lookups = best([&] {
+    const double lookups = bench::best([&] {
         readAll("SELECT o.ref, o.owed, (SELECT date1 FROM in_name h WHERE h.code = o.ref), "
                 "(SELECT SUM(fk_money) FROM in_fk f WHERE f.in_code = o.ref) FROM (" + owed + ") o ORDER BY o.ref");
     });
