@@ -1,5 +1,6 @@
 #include "buykinds.h"
 #include "document.h"
+#include "inkind.h"
 
 namespace kolva {
 
@@ -65,10 +66,10 @@ const DocumentKind& buy1Kind() {
         k.lockValues = {QStringLiteral("已完成"), QStringLiteral("已交货")};
         k.duplicateMessage = QStringLiteral("此采购订货单已完成或已交货，不能存盘");
         k.discardButton = false;
-        k.csvHeader = QStringLiteral("书号,图书名称,图书规格,计量单位,单价,数量,码洋,税率(％),实洋,备注");
-        k.csvHeaderWord = QStringLiteral("图书名称");
-        k.csvColumns = QStringList{"wz_code", "wz_name", "wz_type", "wz_unit", "wz_price", "wz_num", "wz_money",
-                                   "tax_rate", "all_money", "remark"};
+        // Lines as CSV in the stock-in's file format.
+        k.csvHeader = inKind().csvHeader;
+        k.csvHeaderWord = inKind().csvHeaderWord;
+        k.csvColumns = inKind().csvColumns;
         k.printInfo = {{"采购订货单号：", "code"}, {"进货单位：", "partyname"}, {"交货日期：", "jh_date"}};
         const QStringList printed{"wz_name", "wz_unit", "wz_num", "wz_price", "wz_money", "tax_rate", "all_money", "remark"};
         const QStringList titles{"图书名称", "单位", "数量", "单价", "码洋", "折扣(%)", "实洋", "备注"};
@@ -169,8 +170,8 @@ const DocumentKind& togfKind() {
                          {"code", "wz_code", "wz_num", "wz_price", "tax_rate", "all_money", "wz_money", "remark"}};
         // No CSV in the window; kolvactl reads a return's lines in the stock-in's file format.
         k.csvButtons = false;
-        k.csvHeader = buy1Kind().csvHeader;
-        k.csvHeaderWord = QStringLiteral("图书名称");
+        k.csvHeader = inKind().csvHeader;
+        k.csvHeaderWord = inKind().csvHeaderWord;
         k.csvColumns = QStringList{"wz_code", "wz_name", "wz_type", "wz_unit", "wz_price", "wz_num", "all_money",
                                    "tax_rate", "wz_money", "remark"};
         k.printInfo = {{"退货单号：", "code"},          {"退货日期：", "date1"},       {"出仓仓库：", "store"},

@@ -146,6 +146,13 @@ private slots:
         QVERIFY(text.contains("联系人:陈编辑"));
         QCOMPARE(count("in_fk"), 2);
         QCOMPARE(count("togf_name"), 2);
+
+        // Deleted with the maintenance tool: the stock comes back and the refund row goes with it.
+        r = kolvactl({"delete-document", "togf", "gfdmCG-2612140002", "--reason", "录错", "--operator", "超级用户"});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(db().number("SELECT num FROM kc_name_all WHERE code1 = 'A-00002'"), 0.0);
+        QCOMPARE(db().scalar("SELECT count(*) FROM in_fk WHERE code = 'gfdmCG-2612140002'").toInt(), 0);
+        QCOMPARE(count("in_fk"), 1);
     }
 
     void demoDataHasOrdersAndReturns() {
