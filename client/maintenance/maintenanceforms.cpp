@@ -604,6 +604,7 @@ TpriceForm::TpriceForm(bool sales, QWidget* parent) : QDialog(parent), sales_(sa
 
     grid_ = new QTableWidget(0, 10, this);
     grid_->setObjectName(QStringLiteral("DBGrid1"));
+    grid_->setAccessibleName(windowTitle());
     grid_->setHorizontalHeaderLabels({"日期", "图书名称", "规格", "计量单位", "定价", "单价", sales ? "客户" : "供货单位", "部门",
                                       "经手人", "单号"});
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
