@@ -52,26 +52,10 @@ double TgrobalsForm::jj_price(const QString& goods) {
 QHash<QString, double> TgrobalsForm::jj_prices() {
     QHash<QString, Running> running;
     try {
-        if (db_.isPostgres()) {
-            // A cursor hands the lines over many thousand to a round trip; a plain sequential scan, not
-            // synchronised with another client's scan of the table, reads them in the order they are
-            // stored (the order of ctid) without sorting a million rows first.
-            Db::Transaction tx(db_);
-            db_.exec(QStringLiteral("SET LOCAL synchronize_seqscans = off"));
-            db_.exec(QStringLiteral("DECLARE jj_lines NO SCROLL CURSOR FOR SELECT wz_code, wz_price, wz_num, tax_rate FROM in_all"));
-            constexpr int kBatch = 20000;
-            for (int got = kBatch; got == kBatch;) {
-                QSqlQuery q = db_.exec(QStringLiteral("FETCH FORWARD %1 FROM jj_lines").arg(kBatch));
-                for (got = 0; q.next(); ++got)
-                    running[q.value(0).toString()].add(q);
-            }
-            db_.exec(QStringLiteral("CLOSE jj_lines"));
-            tx.commit();
-        } else {
-            QSqlQuery q = db_.stream(QStringLiteral("SELECT wz_code, wz_price, wz_num, tax_rate FROM in_all ORDER BY rowid"));
-            while (q.next())
-                running[q.value(0).toString()].add(q);
-        }
+        QSqlQuery q = db_.stream(QStringLiteral("SELECT wz_code, wz_price, wz_num, tax_rate FROM in_all ORDER BY %1")
+                                     .arg(db_.storedOrder()));
+        while (q.next())
+            running[q.value(0).toString()].add(q);
     } catch (const DbError&) {
         if (db_.inTransaction())
             throw;
