@@ -140,8 +140,8 @@ QString freeNumber(Db& db, const QString& department, const QString& till, const
     // One statement for the day's last number of this till, then the next; a gap left by a deleted
     // sale is not filled.
     const QString stem = number.left(number.size() - 4);
-    const QVariant last = db.scalar(QStringLiteral("SELECT max(code) FROM show_name WHERE code LIKE ? AND length(code) = ?"),
-                                    {stem + QLatin1Char('%'), int(number.size())});
+    const QVariant last = db.scalar(QStringLiteral("SELECT max(code) FROM show_name WHERE substr(code, 1, ?) = ? AND length(code) = ?"),
+                                    {int(stem.size()), stem, int(number.size())});
     if (const QString l = text(last); !l.isEmpty() && numberTailIsInteger(l))
         number = TgrobalsForm::codenext(l);
     return number;
