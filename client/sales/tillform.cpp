@@ -216,6 +216,7 @@ void Tshow_lsForm::build() {
     grid_->setAlternatingRowColors(true);
     grid_->setFont(larger(font(), font().pointSize() + 2));
     grid_->verticalHeader()->setDefaultSectionSize(30);
+    grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed); // rows of one height: no measuring per line
     grid_->verticalHeader()->hide();
     // Fixed widths for the figures: a column sized to its contents would measure every line at each scan.
     grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
