@@ -292,6 +292,18 @@ void DocumentWindow::setUp() {
 bool DocumentWindow::unsavedWork() const {
     if (!editable_)
         return false;
+    if (!storedLines_.isEmpty() && header_->values() == storedHeader_) {
+        const QList<DocLine> shown = lines_->lines();
+        auto same = [this](const DocLine& a, const DocLine& b) {
+            for (const QString& c : {QStringLiteral("wz_code"), QStringLiteral("wz_num"), QStringLiteral("wz_price"),
+                                     kind_.discountColumn, QStringLiteral("remark")})
+                if (a.values.value(c).toString() != b.values.value(c).toString())
+                    return false;
+            return true;
+        };
+        if (shown.size() == storedLines_.size() && std::equal(shown.cbegin(), shown.cend(), storedLines_.cbegin(), same))
+            return false;
+    }
     for (const DocLine& l : lines_->lines())
         if (!l.goods().isEmpty())
             return true;
@@ -407,6 +419,8 @@ DocLine DocumentWindow::blankLine() const {
 }
 
 void DocumentWindow::clearForNewDay() {
+    storedHeader_.clear();
+    storedLines_.clear();
     code_->clear();
     remarks_->clear();
     header_->clear();
@@ -445,6 +459,8 @@ void DocumentWindow::loadDocument(const QString& number) {
             date_->setDate(d);
         }
     }
+    storedHeader_ = doc.header.isEmpty() ? QVariantMap() : header_->values();
+    storedLines_ = doc.header.isEmpty() ? QList<DocLine>() : doc.lines;
     if (doc.lines.isEmpty())
         doc.lines << blankLine();
     setLines(doc.lines);
@@ -463,6 +479,8 @@ void DocumentWindow::nextBitBtnClick() { go(day_->next(store_->text(kind_.labels
 void DocumentWindow::lastBitBtnClick() { go(day_->last(store_->text(kind_.labels.none))); }
 
 void DocumentWindow::appendBitBtnClick() {
+    storedHeader_.clear();
+    storedLines_.clear();
     lines_->clear();
     guarded([&] { code_->setText(store_->nextNumber(date_->date())); });
     setEditable(true);

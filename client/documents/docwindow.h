@@ -136,6 +136,10 @@ private:
     QList<QPushButton*> editButtons_;
     std::unique_ptr<shell::HeaderGrid> headerGrid_;
     std::unique_ptr<DayNavigator> day_;
+    // The stored document shown (an order open for changes) as it was loaded: closing it unchanged
+    // loses nothing.
+    QVariantMap storedHeader_;
+    QList<DocLine> storedLines_;
     bool editable_ = false;
     bool mayEnter_ = false;
     bool ready_ = false;

@@ -109,12 +109,22 @@ private slots:
         child<QComboBox>(w, "cacu_typeBox")->setCurrentText("实洋算折扣");
         setCell(w, 0, "all_money", "50");
         QCOMPARE(w.lines()->at(0).values.value("tax_rate").toDouble(), 55.9284);
+        // Closing with the change unsaved asks first; once saved, the order closes without a question.
+        w.show();
+        f->rec->confirmAnswers = {false};
+        w.reject();
+        QCOMPARE(said(), QStringList{"数据还没有存盘，确定要退出吗?"});
+        QVERIFY(w.isVisible());
+        f->rec->clear();
         w.okBitBtnClick();
         QCOMPARE(said(), QStringList());
         QCOMPARE(db().scalar("SELECT count(*) FROM buy1_name").toInt(), 1);
         QCOMPARE(db().number("SELECT wz_num FROM buy1_all"), 3.0);
         QCOMPARE(db().number("SELECT all_money FROM buy1_all"), 50.0);
         QCOMPARE(db().number("SELECT tax_rate FROM buy1_all"), 55.9284);
+        w.reject();
+        QCOMPARE(said(), QStringList());
+        QVERIFY(!w.isVisible());
     }
 
     void statusLocks_data() {
