@@ -102,13 +102,7 @@ int settle(const SettlementKind& kind, const QString& partyOption, const QString
 
 } // namespace
 
-const SettlementKind* kindOf(const QString& word) {
-    if (word == supplierPaymentKind().word)
-        return &supplierPaymentKind();
-    if (word == customerReceiptKind().word)
-        return &customerReceiptKind();
-    return nullptr;
-}
+const SettlementKind* kindOf(const QString& word) { return settlementKind(word); }
 
 std::map<QString, std::function<int(const QStringList&)>> commands() {
     return {{QStringLiteral("pay"), [](const QStringList& a) { return settle(supplierPaymentKind(), QStringLiteral("supplier"), a); }},

@@ -17,6 +17,16 @@ QString fromCents(qint64 cents) {
     return sign + QString::number(a / 100) + QLatin1Char('.') + QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
 }
 
+namespace {
+QHash<QString, const SettlementKind*>& settlementKinds() {
+    static QHash<QString, const SettlementKind*> kinds;
+    return kinds;
+}
+} // namespace
+
+void registerSettlementKind(const SettlementKind& kind) { settlementKinds().insert(kind.word, &kind); }
+const SettlementKind* settlementKind(const QString& word) { return settlementKinds().value(word); }
+
 std::optional<qint64> SettleRow::nowCents() const {
     if (now.trimmed().isEmpty())
         return 0;

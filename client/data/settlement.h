@@ -66,6 +66,11 @@ struct SettlementKind {
     } texts;
 };
 
+// The settlement kinds of this program by rights word ("in_fk"); each subsystem registers its own at
+// start. Their header descriptions let the deletion tool remove a stored settlement like a document.
+void registerSettlementKind(const SettlementKind& kind);
+const SettlementKind* settlementKind(const QString& word);
+
 // One document of the list: its number and date, what is owed, what was settled before, what is settled
 // now (as typed: "" for nothing), all amounts in cents.
 struct SettleRow {

@@ -3,6 +3,7 @@
 #include "db.h"
 #include "document.h"
 #include "documentscript.h"
+#include "settlement.h"
 #include "errors.h"
 #include "grobals.h"
 #include "logon.h"
@@ -49,8 +50,13 @@ bool hasColumn(const QStringList& columns, const char* column) { return columns.
 
 const DocumentKind* kindOfCaption(const QString& caption) {
     for (const auto& c : captions())
-        if (c.first == caption)
-            return documentKind(c.second);
+        if (c.first == caption) {
+            if (const DocumentKind* k = documentKind(c.second))
+                return k;
+            // A settlement (payment, receipt) is deleted through the description of its rows.
+            const SettlementKind* s = settlementKind(c.second);
+            return s ? &s->header : nullptr;
+        }
     return nullptr;
 }
 
@@ -69,7 +75,7 @@ QStringList deletionCaptions(Db& db) {
             out << q.value(0).toString();
     if (out.isEmpty())
         for (const auto& c : captions())
-            if (documentKind(c.second))
+            if (kindOfCaption(c.first))
                 out << c.first;
     return out;
 }

@@ -2,6 +2,8 @@
 #include "buykinds.h"
 #include "document.h"
 #include "documentscript.h"
+#include "paykind.h"
+#include "settlement.h"
 
 namespace kolva {
 
@@ -78,6 +80,7 @@ void registerKinds() {
     registerDocumentKind(inKind());
     registerDocumentKind(buy1Kind());
     registerDocumentKind(togfKind());
+    registerSettlementKind(supplierPaymentKind());
 }
 } // namespace purchasing
 

@@ -1,6 +1,8 @@
 #include "saleskinds.h"
 #include "document.h"
 #include "documentscript.h"
+#include "receiptkind.h"
+#include "settlement.h"
 #include "returnkinds.h"
 #include "tillsale.h"
 
@@ -185,6 +187,7 @@ void registerKinds() {
     registerDocumentKind(toxfKind());
     registerDocumentKind(showXkKind());
     registerDocumentKind(showLsKind());
+    registerSettlementKind(customerReceiptKind());
 }
 } // namespace sales
 

@@ -1,6 +1,8 @@
 // Supplier payments and customer receipts: the list of a party's open documents, the checks, what is
 // stored, and the window driven as a bookkeeper drives it, on both engines.
+#include "deletion.h"
 #include "docheader.h"
+#include "inkind.h"
 #include "grobals.h"
 #include "payform.h"
 #include "paykind.h"
@@ -214,6 +216,21 @@ private slots:
         QVERIFY(said().contains("现付金额>未付款金额,不能存盘"));
         QVERIFY(!QFile::exists(pdf));
         QCOMPARE(count("in_fk"), 2);
+    }
+
+    void theDeletionToolRemovesAStoredPayment() {
+        purchases();
+        purchasing::registerKinds();
+        const DocumentKind* kind = maintenance::kindOfCaption("进仓付款单");
+        QVERIFY(kind);
+        maintenance::Deletion d{"进仓付款单", "FK-0001", "付错供应商", "超级用户"};
+        QCOMPARE(maintenance::deleteDocument(db(), *kind, d), maintenance::kDeleted);
+        QCOMPARE(count("in_fk"), 0);
+        QCOMPARE(count("delete_mx"), 1);
+        // What it paid is open again.
+        QCOMPARE(SettlementStore(db(), supplierPaymentKind()).openDocuments("C00001").value(0).settled, 0);
+        d.number = "FK-0001";
+        QCOMPARE(maintenance::deleteDocument(db(), *kind, d), QString("无此单据,无法删除"));
     }
 
     void kolvactlPaysAndReceivesThroughTheSameChecks() {
