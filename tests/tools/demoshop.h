@@ -36,15 +36,6 @@ inline void saveScreenshot(QWidget& w, const QString& dir, const QString& name) 
     std::printf("%s\n", qPrintable(file));
 }
 
-// Shows a window, renders it to OUTDIR/name.png and prints the file's name.
-inline void saveShot(QWidget& w, const QString& dir, const QString& name) {
-    w.show();
-    QApplication::processEvents();
-    const QString file = QDir(dir).filePath(name + QStringLiteral(".png"));
-    w.grab().save(file);
-    std::printf("%s\n", qPrintable(file));
-}
-
 inline std::unique_ptr<TestDb> demoShop(int books, int days) {
     auto t = std::make_unique<TestDb>(QStringLiteral("sqlite"));
     t->createSchema();

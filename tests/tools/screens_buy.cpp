@@ -56,13 +56,13 @@ int main(int argc, char** argv) {
         qFatal("%s", qPrintable(refused.join(' ')));
     {
         Tbuy1Form w;
-        test::saveShot(w, out, QStringLiteral("buy1-stored"));
+        test::saveScreenshot(w, out, QStringLiteral("buy1-stored"));
         w.appendBitBtnClick();
         w.setCurrentRow(-1);
         Tin_inForm dialog(w);
         dialog.showGoods(lines.value(3).goods());
         dialog.field(QStringLiteral("wz_numEdit"))->setText(QStringLiteral("40"));
-        test::saveShot(dialog, out, QStringLiteral("buy1-edit"));
+        test::saveScreenshot(dialog, out, QStringLiteral("buy1-edit"));
     }
     for (const PrintLayout& l : buy1Kind().layouts)
         printStoredDocument(orders, order, l.menuText, QDir(out).filePath(QStringLiteral("buy1-") + l.menuText + QStringLiteral(".pdf")));
@@ -90,17 +90,17 @@ int main(int argc, char** argv) {
             w.lines()->removeAt(3);
         for (int r = 0; r < w.lines()->rowCount(); ++r)
             w.lines()->setData(w.lines()->index(r, w.lines()->columnOf(QStringLiteral("wz_num"))), 1 + r, Qt::EditRole);
-        test::saveShot(w, out, QStringLiteral("togf-new"));
+        test::saveScreenshot(w, out, QStringLiteral("togf-new"));
         const QString number = w.number();
         rec.confirmAnswers = {true};
         w.okBitBtnClick();
-        test::saveShot(w, out, QStringLiteral("togf-stored"));
+        test::saveScreenshot(w, out, QStringLiteral("togf-stored"));
         w.appendBitBtnClick();
         w.setCurrentRow(-1);
         Tin_inForm dialog(w);
         dialog.showGoods(lines.value(1).goods());
         dialog.field(QStringLiteral("wz_numEdit"))->setText(QStringLiteral("2"));
-        test::saveShot(dialog, out, QStringLiteral("togf-edit"));
+        test::saveScreenshot(dialog, out, QStringLiteral("togf-edit"));
         dialog.close();
         DocumentStore returns(t.db(), togfKind());
         for (const PrintLayout& l : togfKind().layouts)
