@@ -13,7 +13,9 @@
 #include "maintenancecommands.h"
 #include "settlecommands.h"
 #include "settleprint.h"
+#ifndef KOLVACTL_CHART_PROGRAM
 #include "reportchart.h"
+#endif
 #include "reportdesc.h"
 #include "salescommands.h"
 #include "saleskinds.h"
@@ -23,7 +25,10 @@
 #include "upgrade.h"
 #include "warehousekinds.h"
 
+#ifndef KOLVACTL_CHART_PROGRAM
 #include <QApplication>
+#endif
+#include <QProcess>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLoggingCategory>
@@ -397,6 +402,20 @@ int cmdReport(const QStringList& args) {
 
 // kolvactl chart NAME [filters] --png FILE: the chart beside the report window's grid, as PNG.
 int cmdChart(const QStringList& args) {
+#ifdef KOLVACTL_CHART_PROGRAM
+    // Charts are drawn with Qt Charts, which needs Qt Widgets: the program beside this one, built from
+    // the same source with charts, draws them, so that kolvactl itself links no widgets.
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/" KOLVACTL_CHART_PROGRAM);
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(program, QStringList{QStringLiteral("chart")} + args);
+    if (!p.waitForStarted()) {
+        err(QStringLiteral("cannot start ") + program);
+        return 3;
+    }
+    p.waitForFinished(-1);
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : 3;
+#else
     const reports::ReportDescription* d = reportNamed(args);
     if (!d)
         return 2;
@@ -431,6 +450,7 @@ int cmdChart(const QStringList& args) {
     }
     out(QStringLiteral("written: ") + o.value("png"));
     return 0;
+#endif
 }
 
 int cmdDemoData(const QStringList& args) {
@@ -526,15 +546,22 @@ bool needsGui(int argc, char** argv) {
 }
 
 std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
-    // Charts are drawn on a graphics scene, which wants a widget application (so may a batch's commands).
+    // Charts are drawn on a graphics scene, which wants a widget application (so may a batch's commands);
+    // kolvactl itself hands them to its chart program.
+#ifdef KOLVACTL_CHART_PROGRAM
+    const bool chart = false;
+#else
     const bool chart = argc > 1 && (qstrcmp(argv[1], "chart") == 0 || qstrcmp(argv[1], "batch") == 0);
+#endif
     if (!needsGui(argc, argv) && !chart)
         return std::make_unique<QCoreApplication>(argc, argv);
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY") &&
         !qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifndef KOLVACTL_CHART_PROGRAM
     if (chart)
         return std::make_unique<QApplication>(argc, argv);
+#endif
     return std::make_unique<QGuiApplication>(argc, argv);
 }
 
