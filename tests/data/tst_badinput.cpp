@@ -174,6 +174,7 @@ private slots:
             QVERIFY(QDir().mkpath(path));
         } else {
             QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+            QFile::remove(path); // not through a link an earlier case left
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
             QCOMPARE(f.write(bytes), bytes.size());
@@ -182,7 +183,7 @@ private slots:
         if (kind == "unreadable") {
             if (::geteuid() == 0) { // root reads any file: a name that leads nowhere is what it cannot read
                 QVERIFY(QFile::remove(path));
-                QVERIFY(QFile::link(t->dir() + "/gone.csv", path));
+                QVERIFY(QFile::link(t->dir() + "/no such file.csv", path));
             } else {
                 QVERIFY(QFile::setPermissions(path, {}));
             }
@@ -215,8 +216,8 @@ private slots:
             QCOMPARE(count(), before);
             QCOMPARE(db().scalar("SELECT count(*) FROM in_name").toInt(), headersBefore);
         }
-        // The seeded books are all still there.
-        QCOMPARE(db().scalar("SELECT count(*) FROM wzdm").toInt(), books + (stored && tg.table == "wzdm" ? 1 : 0));
+        // The seeded books are all still there (a book a good file stored is removed above).
+        QCOMPARE(db().scalar("SELECT count(*) FROM wzdm").toInt(), books);
     }
 
     // A 200-line save killed at random moments: every document is there whole or not at all, and the stock
