@@ -118,6 +118,24 @@ QList<QVariantMap> journalRows(Db& db, const QString& lines, const QString& retu
                     params + params);
 }
 
+QList<QVariantMap> headerRows(Db& db, const QString& select, const QString& table, const QStringList& where,
+                              const QVariantList& params) {
+    return readRows(db,
+                    QStringLiteral("SELECT %1 FROM %2 h WHERE %3 ORDER BY %4")
+                        .arg(select, table, where.join(QStringLiteral(" AND ")), db.binary(QStringLiteral("h.code"))),
+                    params);
+}
+
+ResultColumn textColumn(const QString& key, const QString& title, int width) {
+    return {key, title, NumberFormat::text(), Qt::AlignLeft, width};
+}
+ResultColumn moneyColumn(const QString& key, const QString& title, int width) {
+    return {key, title, NumberFormat::money(), Qt::AlignRight | Qt::AlignVCenter, width};
+}
+ResultColumn quantityColumn(const QString& key, const QString& title, int width) {
+    return {key, title, NumberFormat::quantity(), Qt::AlignRight | Qt::AlignVCenter, width};
+}
+
 void asJournal(ReportDescription& d, const QString& note) {
     d.steps = 2;
     d.busyMessage = QStringLiteral("正在统计，请稍候...");
@@ -172,8 +190,12 @@ ReportDescription shapedFor(const ReportDescription& d, const Params& p) {
 
 Params withInitials(const ReportDescription& d, Params p) {
     for (const Filter& f : d.filters)
-        if (f.initial && !p.contains(f.key))
+        if (f.initial && !p.contains(f.key)) {
             p.insert(f.key, f.initial());
+            // A ticked criterion not given keeps its initial value unticked.
+            if (!f.checkObjectName.isEmpty())
+                p.insert(f.key + QStringLiteral("On"), false);
+        }
     return p;
 }
 
@@ -299,6 +321,9 @@ void registerAllReports() {
     registerLedgerReports();
     registerMarginReports();
     registerFundReports();
+    registerSettlementQueries();
+    registerOrderReturnQueries();
+    registerWarehouseQueries();
 }
 
 QString likePattern(const QString& search) { return QLatin1Char('%') + search.toUpper() + QLatin1Char('%'); }

@@ -201,7 +201,7 @@ QStringList reportWords();
 
 // The description as the values of a run shape it (itself when it has no shapes).
 ReportDescription shapedFor(const ReportDescription& d, const Params& p);
-// The values with every filter not given set to its initial value.
+// The values with every filter not given set to its initial value (a ticked criterion unticked).
 Params withInitials(const ReportDescription& d, Params p);
 // Works out the trend of a run whose chart has one (one grouped statement). Throws DbError.
 void addTrend(Db& db, const ReportDescription& d, Result& r);
@@ -248,6 +248,14 @@ QList<QVariantMap> readRows(Db& db, const QString& sql, const QVariantList& para
 // one WHERE and its values, merged by date and goods code; tie orders the rows of one book on one day.
 QList<QVariantMap> journalRows(Db& db, const QString& lines, const QString& returns, const QStringList& where,
                                const QVariantList& params, const QString& tie);
+// The headers of a document table (alias h) meeting where, one row each in order of their numbers;
+// select lists the result columns.
+QList<QVariantMap> headerRows(Db& db, const QString& select, const QString& table, const QStringList& where,
+                              const QVariantList& params);
+// Grid columns: text on the left, money and quantities on the right.
+ResultColumn textColumn(const QString& key, const QString& title, int width = 90);
+ResultColumn moneyColumn(const QString& key, const QString& title, int width = 100);
+ResultColumn quantityColumn(const QString& key, const QString& title, int width = 56);
 // A journal's steps, status texts and note under the grid.
 void asJournal(ReportDescription& d, const QString& note);
 // The entry of columns at the place of a Choice filter's chosen item (the first when none is chosen).
@@ -298,6 +306,12 @@ void registerLedgerReports();
 void registerMarginReports();
 // The other income and expense queries (其它收入/支出情况查询).
 void registerFundReports();
+// The payment and receipt lists (进仓付款单据查询, 销售收款单据查询).
+void registerSettlementQueries();
+// The purchase order, purchase return and sales return lists.
+void registerOrderReturnQueries();
+// The warehouse document lists and the transfer journal (领料, 报废, 转仓, 借出/归还, 盘点; 转仓流水账).
+void registerWarehouseQueries();
 // Every report description.
 void registerAllReports();
 

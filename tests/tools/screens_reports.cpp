@@ -41,6 +41,11 @@ int main(int argc, char** argv) {
         {"show_lsz", {{"from", QDate::currentDate().addDays(-3)}, {"sort", "商品代码"}}},
         {"show_cx", {{"from", QDate::currentDate().addDays(-10)}}},
         {"reshow_cx", {{"from", QDate::currentDate().addDays(-60)}}},
+        {"in_fk_cx", {{"from", QDate::currentDate().addDays(-30)}}},
+        {"show_sk_cx", {{"from", QDate::currentDate().addDays(-30)}}},
+        {"togf_cx", {{"from", QDate::currentDate().addDays(-60)}}},
+        {"chg_lsz", {{"from", QDate::currentDate().addDays(-30)}, {"sort", "图书代码"}}},
+        {"loan_cx", {{"from", QDate::currentDate().addDays(-30)}}},
     };
     for (const auto& [word, params] : runs) {
         reports::ReportWindow w(*reports::reportByWord(word));
