@@ -32,8 +32,8 @@ ReportDescription settlementQuery(const Side s) {
     d.caption = s.t("进仓付款单据查询", "销售收款单据查询");
     d.filters = periodFilters() << (s.payment ? supplierFilter() : customerFilter(QStringLiteral("销售单位"))) << departmentFilter()
                                 << personFilter();
-    d.columns = {textColumn(QStringLiteral("code"), s.t("单号", "收款单号"), 130),
-                 textColumn(doc, s.t("进仓单号", "销售单"), 130),
+    d.columns = {textColumn(QStringLiteral("code"), s.t("单号", "收款单号"), 150),
+                 textColumn(doc, s.t("进仓单号", "销售单"), 150),
                  textColumn(docDate, s.t("进仓日期", "销售日期")),
                  moneyColumn(QStringLiteral("all_money"), QStringLiteral("总金额")),
                  moneyColumn(paid, s.t("付款金额", "已收金额")),

@@ -2,6 +2,11 @@
 // documents saved as their windows save them: what each list finds by its criteria, its totals, CSV
 // and printed text, its refusals, and kolvactl; on both engines.
 #include "buykinds.h"
+#include "inkind.h"
+#include "paykind.h"
+#include "receiptkind.h"
+#include "saleskinds.h"
+#include "settlement.h"
 #include "document.h"
 #include "gbk.h"
 #include "operatortexts.h"
@@ -250,6 +255,22 @@ private slots:
         const test::Run back = test::runProgram(KOLVACTL_BIN, {"report", "loan_cx", "--from", "2026-03-01", "--to", "2026-03-03",
                                                                "--mode", "back"}, *f->t);
         QVERIFY2(!back.out.contains("JC-2603020001") && back.out.contains("JR-2603030001"), qPrintable(back.out));
+    }
+
+    // The 查找单据 button of every document window opens a query window that is built.
+    void everyDocumentFindsItsQuery() {
+        QList<QPair<QString, QList<DocumentKind::Link>>> links;
+        for (const DocumentKind* k : {&inKind(), &buy1Kind(), &togfKind(), &showKind(), &reshowKind(), &toxfKind(), &showXkKind(),
+                                      &outKind(), &badKind(), &chgKind(), &loanKind(), &checkKind()})
+            links.append({k->headerTable, k->links});
+        for (const SettlementKind* k : {&supplierPaymentKind(), &customerReceiptKind()})
+            links.append({k->table, k->header.links});
+        for (const auto& [table, list] : links) {
+            QVERIFY2(!list.isEmpty() && list.first().objectName == "seek_cxBitBtn", qPrintable(table));
+            const Command* c = commandByItem(list.first().commandItem);
+            QVERIFY2(c && isRegistered(c->windowClass), qPrintable(table + " " + list.first().commandItem));
+            QVERIFY2(reportByClass(c->windowClass), qPrintable(c->windowClass));
+        }
     }
 
     // Windows without a match: the return and order lists say so, the others show the empty list.
