@@ -100,10 +100,7 @@ ReportDescription stockInJournal() {
     Filter sort{Filter::Kind::Choice, QStringLiteral("sort"), QStringLiteral("排序方式"), QStringLiteral("sortBox"),
                 {QStringLiteral("图书代码"), QStringLiteral("备注"), QStringLiteral("供应商")},
                 {QStringLiteral("code"), QStringLiteral("remark"), QStringLiteral("supplier")}, QStringLiteral("请选择排序方式")};
-    Filter search{Filter::Kind::Search, QStringLiteral("search"), QStringLiteral("查询图书代码"), QStringLiteral("nameEdit")};
-    search.picker = QStringLiteral("TwzdmselForm3");
-    search.pickerButton = QStringLiteral("selewzdmBitBtn");
-    d.filters = periodFilters() << sort << search << supplierFilter(QStringLiteral("供应商")) << tickedStoreFilter();
+    d.filters = periodFilters() << sort << goodsCodeFilter() << supplierFilter(QStringLiteral("供应商")) << tickedStoreFilter();
     d.columns = {{QStringLiteral("date1"), QStringLiteral("日期"), NumberFormat::text(), Qt::AlignLeft, 86},
                  {QStringLiteral("wz_code"), QStringLiteral("图书代码"), NumberFormat::text(), Qt::AlignLeft, 90},
                  {QStringLiteral("wz_name"), QStringLiteral("图书名称"), NumberFormat::text(), Qt::AlignLeft, 160},
@@ -123,12 +120,7 @@ ReportDescription stockInJournal() {
     d.query = [d](Db& db, const Params& p, const Progress& progress) {
         QStringList where;
         QVariantList params;
-        addPeriod(where, params, p, QStringLiteral("l.date1"));
-        where << QStringLiteral("l.wz_num IS NOT NULL");
-        if (const QString s = text(p, QStringLiteral("search")); !s.isEmpty()) {
-            where << db.containsExpr(QStringLiteral("upper(l.wz_code)"), QStringLiteral("?"));
-            params << s.toUpper();
-        }
+        addJournalLines(db, where, params, p);
         addSupplier(db, where, params, p);
         addEqual(where, params, p, QStringLiteral("store"), QStringLiteral("h.store"));
         progress(1, 2);

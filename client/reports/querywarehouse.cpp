@@ -177,10 +177,7 @@ ReportDescription transferJournal() {
     Filter sort{Filter::Kind::Choice, QStringLiteral("sort"), QStringLiteral("排序方式"), QStringLiteral("sortBox"),
                 {QStringLiteral("图书代码"), QStringLiteral("备注")}, {QStringLiteral("code"), QStringLiteral("remark")},
                 QStringLiteral("请选择排序方式")};
-    Filter search{Filter::Kind::Search, QStringLiteral("search"), QStringLiteral("查询图书代码"), QStringLiteral("nameEdit")};
-    search.picker = QStringLiteral("TwzdmselForm3");
-    search.pickerButton = QStringLiteral("selewzdmBitBtn");
-    d.filters = periodFilters() << sort << search
+    d.filters = periodFilters() << sort << goodsCodeFilter()
                                 << storeBox(QStringLiteral("out-store"), QStringLiteral("转出仓库"), QStringLiteral("out_store"))
                                 << storeBox(QStringLiteral("in-store"), QStringLiteral("转入仓库"), QStringLiteral("in_store"));
     d.columns = {textColumn(QStringLiteral("date1"), QStringLiteral("转仓日期"), 86),
@@ -201,12 +198,7 @@ ReportDescription transferJournal() {
     d.query = [d](Db& db, const Params& p, const Progress& progress) {
         QStringList where;
         QVariantList params;
-        addPeriod(where, params, p, QStringLiteral("l.date1"));
-        where << QStringLiteral("l.wz_num IS NOT NULL");
-        if (const QString s = text(p, QStringLiteral("search")); !s.isEmpty()) {
-            where << db.containsExpr(QStringLiteral("upper(l.wz_code)"), QStringLiteral("?"));
-            params << s.toUpper();
-        }
+        addJournalLines(db, where, params, p);
         addEqual(where, params, p, QStringLiteral("out-store"), QStringLiteral("h.out_store"));
         addEqual(where, params, p, QStringLiteral("in-store"), QStringLiteral("h.in_store"));
         progress(1, 2);

@@ -136,6 +136,22 @@ ResultColumn quantityColumn(const QString& key, const QString& title, int width)
     return {key, title, NumberFormat::quantity(), Qt::AlignRight | Qt::AlignVCenter, width};
 }
 
+Filter goodsCodeFilter() {
+    Filter f{Filter::Kind::Search, QStringLiteral("search"), QStringLiteral("查询图书代码"), QStringLiteral("nameEdit")};
+    f.picker = QStringLiteral("TwzdmselForm3");
+    f.pickerButton = QStringLiteral("selewzdmBitBtn");
+    return f;
+}
+
+void addJournalLines(Db& db, QStringList& where, QVariantList& params, const Params& p) {
+    addPeriod(where, params, p, QStringLiteral("l.date1"));
+    where << QStringLiteral("l.wz_num IS NOT NULL");
+    if (const QString s = text(p, QStringLiteral("search")); !s.isEmpty()) {
+        where << db.containsExpr(QStringLiteral("upper(l.wz_code)"), QStringLiteral("?"));
+        params << s.toUpper();
+    }
+}
+
 void asJournal(ReportDescription& d, const QString& note) {
     d.steps = 2;
     d.busyMessage = QStringLiteral("正在统计，请稍候...");

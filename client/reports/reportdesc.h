@@ -256,6 +256,11 @@ QList<QVariantMap> headerRows(Db& db, const QString& select, const QString& tabl
 ResultColumn textColumn(const QString& key, const QString& title, int width = 90);
 ResultColumn moneyColumn(const QString& key, const QString& title, int width = 100);
 ResultColumn quantityColumn(const QString& key, const QString& title, int width = 56);
+// The search box "查询图书代码" (nameEdit) with its goods picker.
+Filter goodsCodeFilter();
+// The lines of a journal (alias l): dated in the period, with a quantity, their goods code containing
+// the search text.
+void addJournalLines(Db& db, QStringList& where, QVariantList& params, const Params& p);
 // A journal's steps, status texts and note under the grid.
 void asJournal(ReportDescription& d, const QString& note);
 // The entry of columns at the place of a Choice filter's chosen item (the first when none is chosen).
