@@ -93,10 +93,14 @@ ReportDescription warehouseList(const ListSpec& s) {
             addEqual(where, params, p, QStringLiteral("store"), QStringLiteral("h.store"));
         }
         Result r;
-        if (const QString type = applied(p, QStringLiteral("mode")); !type.isEmpty() && !spec.types.isEmpty()) {
-            const QString value = spec.typeValues.value(spec.types.indexOf(type));
-            where << QStringLiteral("h.type1 = ?");
-            params << value;
+        if (!spec.types.isEmpty()) {
+            // 方式 prints the stored way while ticked, else nothing.
+            const QString type = applied(p, QStringLiteral("mode"));
+            const QString value = type.isEmpty() ? QString() : spec.typeValues.value(spec.types.indexOf(type));
+            if (!value.isEmpty()) {
+                where << QStringLiteral("h.type1 = ?");
+                params << value;
+            }
             r.values.insert(QStringLiteral("mode"), value);
         }
         const QString person = text(p, QStringLiteral("person"));

@@ -311,6 +311,12 @@ private slots:
         QCOMPARE(w.result().rows.first().value("type1").toString(), QString("借入"));
         w.print(f->t->dir() + "/loan.pdf");
         QVERIFY(test::pdfText(f->t->dir() + "/loan.pdf").contains("方式：借入"));
+        child<QCheckBox>(w, "modeCheckBox")->setChecked(false);
+        test::click(w, "findBitBtn");
+        QCOMPARE(w.model()->rowCount(), 2);
+        w.print(f->t->dir() + "/loans.pdf");
+        const QString all = test::pdfText(f->t->dir() + "/loans.pdf");
+        QVERIFY2(!all.contains("方式：借") && !all.contains("方式：归还"), qPrintable(all));
     }
 };
 
