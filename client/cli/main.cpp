@@ -11,13 +11,13 @@
 #include "documentscript.h"
 #include "inkind.h"
 #include "maintenancecommands.h"
-#include "settlecommands.h"
-#include "settleprint.h"
 #ifndef KOLVACTL_CHART_PROGRAM
 #include "reportchart.h"
 #endif
 #include "reportdesc.h"
 #include "salescommands.h"
+#include "settlecommands.h"
+#include "settleprint.h"
 #include "saleskinds.h"
 #include "sample.h"
 #include "tillsale.h"

@@ -380,7 +380,6 @@ void DocumentWindow::discountFromNet() {
     setCurrentRow(0);
 }
 
-
 void DocumentWindow::setMode(int index) {
     if (index < 0 || index >= kind_.modes.size())
         return;
