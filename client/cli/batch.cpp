@@ -19,9 +19,9 @@ namespace kolva::cli {
 namespace {
 std::shared_ptr<Db> batchConnection; // open while a batch runs and one of its commands has connected
 bool inBatch = false;
+} // namespace
 
 void say(FILE* to, const QString& s) { std::fprintf(to, "%s%s\n", to == stderr ? "kolvactl: " : "", s.toUtf8().constData()); }
-} // namespace
 
 std::shared_ptr<Db> openDatabase(bool createIfMissing) {
     if (!inBatch)

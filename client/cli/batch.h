@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -14,6 +15,9 @@ struct DocumentKind;
 } // namespace kolva
 
 namespace kolva::cli {
+
+// A line on standard output, or on standard error after "kolvactl: ".
+void say(FILE* to, const QString& s);
 
 // The database connection of a command. A command run on its own opens its own; the commands of a
 // batch share the one the first of them opened.

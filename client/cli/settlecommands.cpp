@@ -17,7 +17,7 @@ namespace kolva::settle {
 
 namespace {
 
-void say(FILE* to, const QString& s) { std::fprintf(to, "%s%s\n", to == stderr ? "kolvactl: " : "", s.toUtf8().constData()); }
+using cli::say;
 
 // kolvactl pay|receive --supplier|--customer CODE --number N [--date D] --department D --handler P
 // [--kind K] [--method M] [--source S] [--cheque C] [--note T] [--operator O] DOCUMENT=AMOUNT …

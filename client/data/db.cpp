@@ -354,4 +354,6 @@ QDate toDate(const QVariant& v) {
     return QDate::fromString(s.left(10), Qt::ISODate);
 }
 
+QString marks(qsizetype n) { return QStringList(n, QStringLiteral("?")).join(QLatin1Char(',')); }
+
 } // namespace kolva

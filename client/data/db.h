@@ -127,5 +127,7 @@ QDate toDate(const QVariant& v);
 bool isIdentifier(const QString& name);
 // Throws std::logic_error unless isIdentifier(name).
 const QString& checkedIdentifier(const QString& name);
+// "?,?,…": n placeholders for bound values.
+QString marks(qsizetype n);
 
 } // namespace kolva

@@ -69,8 +69,6 @@ void applyGoods(DocLine& line, const QSqlRecord& g, const PriceRule* rule, const
     line.values[discountColumn] = rule->discountColumn.isEmpty() ? 100.0 : num(g.value(rule->discountColumn));
 }
 
-QString marks(qsizetype n) { return QStringList(n, QStringLiteral("?")).join(QLatin1Char(',')); }
-
 // The stock effect of a document's stored lines, one delta per goods item and warehouse: movements of
 // one goods item in one warehouse are summed first, so a transfer within one warehouse changes nothing,
 // not even an empty balance row.

@@ -37,12 +37,6 @@ std::optional<qint64> SettleRow::nowCents() const {
 }
 
 namespace {
-QString marks(qsizetype n) {
-    QStringList m;
-    for (qsizetype i = 0; i < n; ++i)
-        m << QStringLiteral("?");
-    return m.join(QStringLiteral(", "));
-}
 double amountOf(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 } // namespace
 

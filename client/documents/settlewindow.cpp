@@ -64,14 +64,10 @@ public:
         ok_ = shell::button(this, buttons, QStringLiteral("okBitBtn"), QStringLiteral("存盘"));
         auto* quit = shell::button(this, buttons, QStringLiteral("quitBitBtn"), QStringLiteral("退出"));
         v->addLayout(buttons);
-        connect(now_, &QLineEdit::textEdited, this, [this](const QString& t) {
-            if (!t.trimmed().isEmpty() && !TgrobalsForm::isfloat(t.trimmed()))
-                messages().inform(QStringLiteral("请输入数字"));
-        });
+        connect(now_, &QLineEdit::textEdited, this, [this] { numberTyped(); });
         now_->installEventFilter(this);
         connect(ok_, &QPushButton::clicked, this, [this] {
-            if (!now_->text().trimmed().isEmpty() && !TgrobalsForm::isfloat(now_->text().trimmed())) {
-                messages().inform(QStringLiteral("请输入数字"));
+            if (!numberTyped()) {
                 now_->setFocus();
                 return;
             }
@@ -88,11 +84,8 @@ protected:
         if (o == now_ && e->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(e)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down) {
-                if (!now_->text().trimmed().isEmpty() && !TgrobalsForm::isfloat(now_->text().trimmed())) {
-                    messages().inform(QStringLiteral("请输入数字"));
-                    return true;
-                }
-                ok_->setFocus();
+                if (numberTyped())
+                    ok_->setFocus();
                 return true;
             }
         }
@@ -100,6 +93,15 @@ protected:
     }
 
 private:
+    // An empty box or a number; otherwise says "请输入数字".
+    bool numberTyped() {
+        const QString t = now_->text().trimmed();
+        if (t.isEmpty() || TgrobalsForm::isfloat(t))
+            return true;
+        messages().inform(QStringLiteral("请输入数字"));
+        return false;
+    }
+
     SettleRow row_;
     QLineEdit* now_ = nullptr;
     QPushButton* ok_ = nullptr;
