@@ -8,6 +8,8 @@
 #include <QSet>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace kolva::reports {
 
 using printing::NumberFormat;
@@ -343,6 +345,64 @@ const Movement kMovements[] = {
     {"check_out", "check_all", "盘亏", "store", -1},
 };
 
+// The movements of the detail report, one grouped statement per line table: each table is scanned
+// once and summed per book, its kinds (loans out and back, stocktake gains and losses, transfers in
+// and out) as conditional sums; the other kinds' columns are 0. Summing each table on its own keeps
+// the large grouping to one narrow row per line; the few rows per book are added up afterwards.
+// store: one warehouse, or empty for all. params receives the values in the order of the statements.
+QStringList movementBranches(Db& db, const QString& store, QVariantList& params) {
+    QStringList tables;
+    for (const Movement& m : kMovements)
+        if (!tables.contains(QLatin1String(m.table)))
+            tables << QString::fromLatin1(m.table);
+    QStringList branches;
+    for (const QString& table : tables) {
+        const auto own = [&](const Movement& m) { return table == QLatin1String(m.table); };
+        const auto kinds = std::count_if(std::begin(kMovements), std::end(kMovements), own);
+        QStringList columns{QStringLiteral("wz_code AS code1")};
+        QStringList conditions;
+        QVariantList columnParams, conditionParams;
+        bool everyLine = false;
+        for (const Movement& m : kMovements) {
+            const QString name = QString::fromLatin1(m.column);
+            if (!own(m)) {
+                columns << QStringLiteral("0 AS ") + name;
+                continue;
+            }
+            QStringList test;
+            QVariantList values;
+            if (m.type1) {
+                test << QStringLiteral("type1 = ?");
+                values << QString::fromUtf8(m.type1);
+            }
+            if (!store.isEmpty()) {
+                test << QString::fromLatin1(m.storeColumn) + QStringLiteral(" = ?");
+                values << store;
+            }
+            everyLine = everyLine || test.isEmpty();
+            conditions << QStringLiteral("(") + test.join(QStringLiteral(" AND ")) + QStringLiteral(")");
+            conditionParams << values;
+            // A table's only kind is filtered by the WHERE alone.
+            if (kinds == 1 || test.isEmpty()) {
+                columns << QStringLiteral("sum(wz_num) AS ") + name;
+            } else {
+                columns << QStringLiteral("sum(CASE WHEN %1 THEN wz_num END) AS %2").arg(test.join(QStringLiteral(" AND ")), name);
+                columnParams << values;
+            }
+        }
+        // wz_code <> '' also leaves out the lines without a code (NULL).
+        QString where = QStringLiteral("wz_code <> ''");
+        if (!everyLine)
+            where += QStringLiteral(" AND (") + conditions.join(QStringLiteral(" OR ")) + QStringLiteral(")");
+        branches << QStringLiteral("SELECT %1 FROM %2 WHERE %3 GROUP BY wz_code")
+                        .arg(columns.join(QStringLiteral(", ")), db.wholeTable(table), where);
+        params << columnParams;
+        if (!everyLine)
+            params << conditionParams;
+    }
+    return branches;
+}
+
 ReportDescription detailReport() {
     ReportDescription d;
     d.word = QStringLiteral("kc_mx");
@@ -365,27 +425,13 @@ ReportDescription detailReport() {
         progress(1, 3);
         const QString store = text(p, QStringLiteral("store"));
         const bool all = store == kAllStores;
-        // Every movement in one pass: the lines of all thirteen sources in one UNION ALL, summed per
-        // book and kind with conditional sums.
-        QStringList branches;
+        // Every movement in one statement: the grouped rows of the line tables added up per book.
         QVariantList params;
-        for (const Movement& m : kMovements) {
-            QStringList where{QStringLiteral("wz_code IS NOT NULL"), QStringLiteral("wz_code <> ''")};
-            if (m.type1) {
-                where << QStringLiteral("type1 = ?");
-                params << QString::fromUtf8(m.type1);
-            }
-            if (!all) {
-                where << QString::fromLatin1(m.storeColumn) + QStringLiteral(" = ?");
-                params << store;
-            }
-            branches << QStringLiteral("SELECT wz_code AS code1, '%1' AS kind, wz_num AS qty FROM %2 WHERE %3")
-                            .arg(QString::fromLatin1(m.column), QString::fromLatin1(m.table), where.join(QStringLiteral(" AND ")));
-        }
+        const QStringList branches = movementBranches(db, all ? QString() : store, params);
         QStringList sums;
         QStringList names{QStringLiteral("code1")};
         for (const Movement& m : kMovements) {
-            sums << QStringLiteral("coalesce(sum(CASE WHEN kind = '%1' THEN qty END), 0) AS %1").arg(QString::fromLatin1(m.column));
+            sums << QStringLiteral("coalesce(sum(%1), 0) AS %1").arg(QString::fromLatin1(m.column));
             names << QString::fromLatin1(m.column);
         }
         QString sql = QStringLiteral("SELECT m.*, coalesce(w.name, ''), coalesce(w.shape, ''), coalesce(w.units, ''), "
