@@ -3,6 +3,7 @@
 #include "errors.h"
 #include "grobals.h"
 #include "messages.h"
+#include "pgcopy.h"
 #include "rounding.h"
 
 #include <QSet>
@@ -14,13 +15,12 @@ namespace {
 struct Running {
     long double money = 0;
     long double num = 0;
-    void add(const QSqlQuery& q) {
+    void add(double price, double quantity, double taxRate) {
         // Each step is rounded to cents, as the amounts were when added up one line at a time.
-        money = roundHalfEven(q.value(1).toDouble() * (long double)q.value(2).toDouble() * q.value(3).toDouble() / 100.0L +
-                                  money,
-                              2);
-        num += q.value(2).toDouble();
+        money = roundHalfEven(price * (long double)quantity * taxRate / 100.0L + money, 2);
+        num += quantity;
     }
+    void add(const QSqlQuery& q) { add(q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDouble()); }
     double price() const { return num == 0 ? 0.0 : double(roundHalfEven(money / num, 3)); }
 };
 QHash<QString, double> pricesOf(const QHash<QString, Running>& running) {
@@ -29,6 +29,45 @@ QHash<QString, double> pricesOf(const QHash<QString, Running>& running) {
     for (auto it = running.cbegin(); it != running.cend(); ++it)
         out.insert(it.key(), it.value().price());
     return out;
+}
+
+// PostgreSQL: the lines in the server's binary form, read in the order a plain scan returns them, which
+// is the stored order once the scan may neither be split among parallel workers nor join another
+// client's scan of the table halfway (both settings last only as long as the pass). Each line's place is
+// still checked as it comes; should the lines come in another order, the pass is made again over the
+// lines sorted by their place.
+QHash<QString, Running> storedOrderPass(Db& db) {
+    const QString columns = QStringLiteral("SELECT ctid, wz_code, wz_price::float8, wz_num::float8, tax_rate::float8 FROM in_all");
+    QHash<QByteArray, Running> byCode;
+    // False when the lines came in another order than stored (the sums are then of no use).
+    auto pass = [&](bool sorted) {
+        byCode.clear();
+        quint64 last = 0;
+        bool inOrder = true;
+        pgcopy::read(db, sorted ? columns + QStringLiteral(" ORDER BY ctid") : columns, 5, [&](const pgcopy::Field* f) {
+            if (!inOrder)
+                return;
+            const quint64 place = f[0].tid();
+            inOrder = sorted || place > last;
+            last = place;
+            const QByteArrayView code = f[1].bytes();
+            auto it = byCode.find(QByteArray::fromRawData(code.data(), code.size())); // looked up without a copy
+            if (it == byCode.end())
+                it = byCode.insert(code.toByteArray(), Running());
+            it->add(f[2].float8(), f[3].float8(), f[4].float8());
+        });
+        return inOrder;
+    };
+    Db::Transaction settings(db); // rolled back at the end: it takes the settings back, and nothing was written
+    db.exec(QStringLiteral("SELECT set_config('max_parallel_workers_per_gather', '0', true), "
+                           "set_config('synchronize_seqscans', 'off', true)"));
+    if (!pass(false))
+        pass(true);
+    QHash<QString, Running> running;
+    running.reserve(byCode.size());
+    for (auto it = byCode.cbegin(); it != byCode.cend(); ++it)
+        running.insert(QString::fromUtf8(it.key()), it.value());
+    return running;
 }
 } // namespace
 
@@ -52,6 +91,8 @@ double TgrobalsForm::jj_price(const QString& goods) {
 QHash<QString, double> TgrobalsForm::jj_prices() {
     QHash<QString, Running> running;
     try {
+        if (db_.isPostgres())
+            return pricesOf(storedOrderPass(db_));
         QSqlQuery q = db_.stream(QStringLiteral("SELECT wz_code, wz_price, wz_num, tax_rate FROM in_all ORDER BY %1")
                                      .arg(db_.storedOrder()));
         while (q.next())

@@ -59,6 +59,63 @@ private slots:
         QCOMPARE(rec.texts(), QStringList());
     }
 
+    // The whole-table pass gives every book the price of its own lines walked in stored order, where
+    // half cents make the order matter; also when the server hands the lines over in another order
+    // (PostgreSQL made to split the scan among parallel workers). A failed pass leaves the connection usable.
+    void weightedPriceOfEveryBook() {
+        QFETCH_GLOBAL(QString, engine);
+        test::TestDb t(engine);
+        t.createSchema();
+        ui::MessageRecorder rec;
+        Db& db = t.db();
+        // Three lines for each of 1,000 books, worth 0.5, 1 or 1.5 cents each: each step's rounding depends on
+        // what came before.
+        struct Line {
+            QString goods;
+            double price, quantity, taxRate;
+        };
+        QList<Line> lines;
+        for (int i = 0; i < 3000; ++i)
+            lines.append({QStringLiteral("G-%1").arg(i % 1000, 3, 10, QChar('0')), 0.01, 1.0, 50.0 * (1 + i / 1000 * 7 % 3 + i % 2)});
+        auto walk = [](const QList<Line>& ls) {
+            QHash<QString, std::pair<long double, long double>> sums;
+            for (const Line& l : ls) {
+                auto& [money, num] = sums[l.goods];
+                money = roundHalfEven(l.price * (long double)l.quantity * l.taxRate / 100.0L + money, 2);
+                num += l.quantity;
+            }
+            QHash<QString, double> prices;
+            for (auto it = sums.cbegin(); it != sums.cend(); ++it)
+                prices.insert(it.key(), double(roundHalfEven(it->first / it->second, 3)));
+            return prices;
+        };
+        const QHash<QString, double> expected = walk(lines);
+        QList<Line> reversed(lines.crbegin(), lines.crend());
+        QVERIFY2(walk(reversed) != expected, "the lines must be such that their order matters");
+        {
+            Db::Transaction tx(db);
+            // Long remarks spread the lines over a few hundred pages, enough for parallel workers to share.
+            Db::Statement insert(db, "INSERT INTO in_all (code, wz_code, wz_price, wz_num, tax_rate, remark) VALUES ('N', ?, ?, ?, ?, ?)");
+            for (const Line& l : lines)
+                insert.exec({l.goods, l.price, l.quantity, l.taxRate, QString(600, QChar('x'))});
+            tx.commit();
+        }
+        if (t.isPostgres()) {
+            db.exec("ANALYZE in_all");
+            for (const char* set : {"parallel_setup_cost = 0", "parallel_tuple_cost = 0", "min_parallel_table_scan_size = 0",
+                                    "max_parallel_workers_per_gather = 2", "parallel_leader_participation = off"})
+                db.exec(QStringLiteral("SET ") + set);
+        }
+        TgrobalsForm g(db);
+        QCOMPARE(g.jj_prices(), expected);
+        QCOMPARE(g.jj_price("G-007"), expected.value("G-007"));
+
+        db.exec("ALTER TABLE in_all RENAME COLUMN tax_rate TO tax_rate_gone");
+        QCOMPARE(g.jj_prices(), (QHash<QString, double>()));
+        QCOMPARE(db.number("SELECT count(*) FROM in_all"), 3000.0);
+        QCOMPARE(rec.texts(), QStringList());
+    }
+
     void priceColumns() {
         QFETCH_GLOBAL(QString, engine);
         test::TestDb t(engine);
