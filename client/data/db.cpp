@@ -72,12 +72,17 @@ QString faultText(Fault f) {
     }
     return QStringLiteral("数据库出错,恢复原来数据库");
 }
+thread_local int expectedFaults = 0; // ExpectedFaults alive on this thread
 } // namespace
+
+ExpectedFaults::ExpectedFaults() { ++expectedFaults; }
+ExpectedFaults::~ExpectedFaults() { --expectedFaults; }
 
 DbError engineError(const QSqlError& e, const QString& sql) {
     const QString detail = errorText(e);
     const Fault fault = faultOf(e, detail);
-    qCWarning(lcDb, "%s", qUtf8Printable(detail.isEmpty() ? QStringLiteral("(no text)") : detail));
+    if (expectedFaults == 0)
+        qCWarning(lcDb, "%s", qUtf8Printable(detail.isEmpty() ? QStringLiteral("(no text)") : detail));
     const QString code = e.nativeErrorCode();
     // Another client holds what this one needs: the same work run again from its start may well succeed.
     const bool transient = code == QLatin1String("40P01") || code == QLatin1String("40001") ||

@@ -120,6 +120,16 @@ class DbError;
 // to the log (category "kolva.db") and into DbError::detail(), never into the message.
 DbError engineError(const QSqlError& e, const QString& sql);
 
+// While one lives, failed statements are not written to the log: for a probe whose failure is an
+// expected answer (a table an older database does not have yet).
+class ExpectedFaults {
+public:
+    ExpectedFaults();
+    ~ExpectedFaults();
+    ExpectedFaults(const ExpectedFaults&) = delete;
+    ExpectedFaults& operator=(const ExpectedFaults&) = delete;
+};
+
 // Reads a date column on either engine (SQLite keeps ISO text).
 QDate toDate(const QVariant& v);
 

@@ -174,6 +174,7 @@ QString shapeExpr(const Db& db) {
 bool stampedUpToDate(Db& db) {
     const QString sql = QStringLiteral("SELECT stamp = ? AND shape = %1 FROM schema_stamp").arg(shapeExpr(db));
     auto ask = [&] {
+        const ExpectedFaults probe; // an older database has no stamp table: not worth a line in the log
         const QVariant v = db.scalar(sql, {descriptionStamp()});
         return v.isValid() && v.toBool();
     };

@@ -5,6 +5,7 @@
 #include "upgrade.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -77,8 +78,10 @@ private slots:
         QCOMPARE(t.db().scalar("SELECT stamp FROM schema_stamp").toString(), stamp);
         QCOMPARE(t.db().scalar("SELECT count(*) FROM schema_stamp").toInt(), 1);
 
-        // Inside a transaction of the caller, a database without the stamp does not spoil it.
+        // Inside a transaction of the caller, a database without the stamp does not spoil it, and the
+        // missing stamp table is an answer, not a fault for the log.
         t.db().exec("DROP TABLE schema_stamp");
+        QTest::failOnWarning(QRegularExpression("schema_stamp"));
         Db::Transaction tx(t.db());
         QCOMPARE(upgrade::run(t.db()).failed, QStringList());
         tx.commit();
