@@ -31,6 +31,8 @@ std::shared_ptr<Db> openDatabase(bool createIfMissing) {
     return batchConnection;
 }
 
+void closeSharedConnection() { batchConnection.reset(); }
+
 int runBatch(const QStringList& args, const std::function<int(const QString&, const QStringList&)>& run) {
     if (args.size() > 1) {
         say(stderr, QStringLiteral("usage: kolvactl batch [FILE]"));

@@ -23,6 +23,9 @@ void say(FILE* to, const QString& s);
 // batch share the one the first of them opened.
 std::shared_ptr<Db> openDatabase(bool createIfMissing);
 
+// Closes the connection a batch's commands share (the next command opens a new one).
+void closeSharedConnection();
+
 // "kolvactl batch [FILE]": runs the commands read from FILE (standard input without one or with "-"),
 // one per line, words split as a shell splits them ("…" and '…' keep spaces); empty lines and lines
 // starting with "#" are skipped. A failing command is named with its line number on standard error and

@@ -1,6 +1,7 @@
 // kolvactl's maintenance commands: the services of the maintenance windows without the windows.
 #include "maintenancecommands.h"
 #include "backup.h"
+#include "batch.h"
 #include "connection.h"
 #include "deletion.h"
 #include "documentscript.h"
@@ -20,6 +21,8 @@
 namespace kolva::maintenance {
 
 namespace {
+
+using cli::openDatabase;
 
 void out(const QString& s) { std::fprintf(stdout, "%s\n", s.toUtf8().constData()); }
 void err(const QString& s) { std::fprintf(stderr, "kolvactl: %s\n", s.toUtf8().constData()); }
@@ -73,7 +76,9 @@ int restoreCommand(const QStringList& args) {
     Args a;
     if (!parse(args, {}, {QStringLiteral("cut-off")}, a) || a.positional.size() != 1)
         return usage(QStringLiteral("restore FILE [--cut-off]   (--cut-off: end other PostgreSQL sessions first)"));
-    auto db = openDatabase(false);
+    // The restore replaces the database under any connection of a batch: it takes its own.
+    cli::closeSharedConnection();
+    std::unique_ptr<Db> db = kolva::openDatabase(false);
     RestoreOptions o;
     o.cutOffOthers = a.flags.contains(QStringLiteral("cut-off"));
     const QString kept = restoreFrom(db, a.positional[0], o);

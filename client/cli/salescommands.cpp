@@ -1,4 +1,5 @@
 #include "salescommands.h"
+#include "batch.h"
 #include "connection.h"
 #include "csv.h"
 #include "db.h"
@@ -17,6 +18,8 @@
 namespace kolva::sales {
 
 namespace {
+
+using cli::openDatabase;
 
 void err(const QString& s) { std::fprintf(stderr, "kolvactl: %s\n", s.toUtf8().constData()); }
 

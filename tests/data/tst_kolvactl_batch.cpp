@@ -80,6 +80,22 @@ private slots:
         QVERIFY(QFile::exists(t->dir() + "/goods out.csv"));
         QCOMPARE(t->db().number("SELECT sum(wz_num) FROM in_all WHERE code LIKE 'CG-261201004%'"), 15.0);
     }
+
+    // The maintenance commands of a batch share its connection; a restore replaces the database under it,
+    // so the commands after a restore work on the restored database.
+    void restoreInBatch() {
+        const QString file = lines("lines.csv", goods, 2), backup = t->dir() + "/before restore";
+        const QString import = QStringLiteral("import-document in \"%1\" --number %2 ") + header.join(' ');
+        const QStringList batch{QStringLiteral("backup \"%1\"").arg(backup), import.arg(file, "CG-2612010051"), "check-amounts",
+                                QStringLiteral("restore \"%1\"").arg(backup), import.arg(file, "CG-2612010052")};
+        t->disconnect(); // the database to the batch alone, as a restore wants
+        const test::Run r = kolvactl({"batch", write("restore.txt", batch.join('\n').toUtf8())});
+        t->reconnect();
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY2(r.out.contains("数据库已还原成功"), qPrintable(r.out));
+        QCOMPARE(t->db().scalar("SELECT count(*) FROM in_name WHERE code = 'CG-2612010051'").toInt(), 0);
+        QCOMPARE(t->db().number("SELECT sum(wz_num) FROM in_all WHERE code = 'CG-2612010052'"), 2.0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestKolvactlBatch)

@@ -24,6 +24,8 @@ public:
     std::unique_ptr<Db> connect() const { return std::make_unique<Db>(params_); }
     // Drops the connection (temporary tables vanish) and opens a new one.
     void reconnect();
+    // Drops the connection (while another program needs the database to itself); reconnect() opens it again.
+    void disconnect() { db_.reset(); }
     // Creates every table of the program.
     void createSchema();
     QString dir() const { return dir_.path(); }
