@@ -82,6 +82,10 @@ public:
     // otherwise replace by a walk of the goods-code index with a lookup per row, several times slower
     // over a large line table.
     QString wholeTable(const QString& table) const;
+    // How many values one statement of many rows should bind. The SQL driver takes time growing with the
+    // square of the count to prepare a statement for SQLite (10,000 values: 0.4 s), where a statement
+    // costs no round trip: a few hundred there. PostgreSQL takes thousands, saving round trips.
+    qsizetype valuesPerStatement() const { return isPostgres() ? 2000 : 240; }
 
     // Begins a transaction, or a savepoint when one is already open. Rolls back unless committed.
     class Transaction {

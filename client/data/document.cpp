@@ -580,7 +580,7 @@ void DocumentStore::insertLines(const QVariantMap& header, const QList<DocLine>&
     // Many lines to one statement: a document of 50 lines is one round trip, not 50.
     static const QStringList fromHeader{"code", "date1", "store", "type1", "in_store", "out_store"};
     const qsizetype perRow = kind_.lineColumns.size();
-    const qsizetype chunk = std::max<qsizetype>(1, 2000 / perRow);
+    const qsizetype chunk = std::max<qsizetype>(1, db_.valuesPerStatement() / perRow);
     const QString row = QStringLiteral("(%1)").arg(marks(perRow));
     for (qsizetype i = 0; i < stored.size(); i += chunk) {
         const QList<DocLine> part = stored.mid(i, chunk);
