@@ -87,9 +87,9 @@ QString journalBranch(const QString& lines, const QString& header, bool isReturn
     const QString net = isReturn ? QStringLiteral("-coalesce(l.wz_money, 0)") : QStringLiteral("coalesce(l.all_money, 0)");
     return QStringLiteral("SELECT l.date1, l.wz_code, coalesce(w.name, '') AS wz_name, coalesce(w.shape, '') AS wz_type, "
                           "coalesce(w.units, '') AS wz_unit, %1 AS wz_num, l.wz_price, %2 AS my_money, l.tax_rate, "
-                          "%3 AS all_money, %4 AS gfdm, l.store, l.code, coalesce(l.remark, '') AS remark "
-                          "FROM %5 l JOIN %6 h ON h.code = l.code LEFT JOIN wzdm w ON w.code = l.wz_code")
-        .arg(num, list, net, kSupplierName, lines, header);
+                          "%3 AS all_money, coalesce(p.unitname, '') AS gfdm, l.store, l.code, coalesce(l.remark, '') AS remark "
+                          "FROM %4 l JOIN %5 h ON h.code = l.code LEFT JOIN wzdm w ON w.code = l.wz_code%6")
+        .arg(num, list, net, lines, header, partyJoin(QStringLiteral("gfdm"), QStringLiteral("p"), QStringLiteral("h.gfdm")));
 }
 
 ReportDescription stockInJournal() {

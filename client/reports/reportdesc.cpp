@@ -311,6 +311,11 @@ QString partyName(const QString& table, const QString& codeExpr) {
     return QStringLiteral("coalesce((SELECT min(x.unitname) FROM %1 x WHERE x.code = %2), '')").arg(table, codeExpr);
 }
 
+QString partyJoin(const QString& table, const QString& alias, const QString& codeExpr) {
+    return QStringLiteral(" LEFT JOIN (SELECT code, min(unitname) AS unitname FROM %1 GROUP BY code) %2 ON %2.code = %3")
+        .arg(table, alias, codeExpr);
+}
+
 void addParty(Db& db, QStringList& where, QVariantList& params, const Params& p, const QString& key, const QString& table,
               const QString& column) {
     const QString name = applied(p, key);

@@ -283,6 +283,10 @@ Filter departmentFilter();
 Filter personFilter();
 // The name (unitname) of the supplier or customer whose code is codeExpr, as an SQL expression.
 QString partyName(const QString& table, const QString& codeExpr);
+// The same name for many rows: a join of the party table read once, grouped by code, as alias; its
+// name is alias.unitname (NULL when no party has the code). A statement over many lines uses this
+// instead of partyName, which looks the name up again for every row.
+QString partyJoin(const QString& table, const QString& alias, const QString& codeExpr);
 // The supplier or customer criterion of filter key on column: a name no supplier or customer has
 // lists nothing rather than everything.
 void addParty(Db& db, QStringList& where, QVariantList& params, const Params& p, const QString& key, const QString& table,

@@ -19,10 +19,10 @@ QString salesBranch(const QString& lines, const QString& header, bool isReturn) 
     return QStringLiteral("SELECT l.date1, coalesce(l.remark, '') AS remark, l.wz_code, coalesce(w.name, '') AS wz_name, "
                           "coalesce(w.shape, '') AS wz_type, coalesce(w.units, '') AS wz_unit, %1l.wz_num AS wz_num, l.wz_price, "
                           "%1coalesce(l.all_money, 0) AS all_money, l.rate, %1coalesce(l.wz_money, 0) AS wz_money, l.store, "
-                          "%4 AS xfdm, l.code, "
+                          "coalesce(p.unitname, '') AS xfdm, l.code, "
                           "h.department, h.name1, coalesce(h.explain, '') AS explain "
-                          "FROM %2 l JOIN %3 h ON h.code = l.code LEFT JOIN wzdm w ON w.code = l.wz_code")
-        .arg(sign, lines, header, partyName(QStringLiteral("xfdm"), QStringLiteral("h.xfdm")));
+                          "FROM %2 l JOIN %3 h ON h.code = l.code LEFT JOIN wzdm w ON w.code = l.wz_code%4")
+        .arg(sign, lines, header, partyJoin(QStringLiteral("xfdm"), QStringLiteral("p"), QStringLiteral("h.xfdm")));
 }
 
 const QStringList kSearchColumns{QStringLiteral("l.wz_code"), QStringLiteral("w.name"), QStringLiteral("w.shape"),

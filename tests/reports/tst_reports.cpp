@@ -458,6 +458,8 @@ private slots:
         QFETCH(Params, params);
         QFETCH(QStringList, rows);
         insertDocuments(db());
+        // A supplier code entered twice: its lines are still listed once, under the first of its names.
+        db().exec("INSERT INTO gfdm (code, unitname) VALUES ('C00001', '人民文学出版社（旧）')");
         const Result r = runReport("in_lsz", params);
         QCOMPARE(pick(r, {"date1", "code", "wz_code", "wz_num", "my_money", "all_money"}), rows);
         if (rows.size() == 3 && rows.last().contains("A-00002")) {
