@@ -238,14 +238,34 @@ void fillDemoData(Db& db, const DemoSizes& sizes, const std::function<void(int, 
         }
         return lines;
     };
-    // What the documents so far left in each warehouse, so that every sale is covered.
-    QHash<QString, QHash<QString, double>> onHand; // store -> goods -> quantity
+    // What the documents so far left in a warehouse, so that every sale is covered, and the books it ever
+    // held (to pick from).
+    struct Shelf {
+        QHash<QString, double> quantity;
+        QStringList stocked;
+        void add(const QString& goods, double n) {
+            auto it = quantity.find(goods);
+            if (it == quantity.end()) {
+                quantity.insert(goods, n);
+                stocked << goods;
+            } else {
+                *it += n;
+            }
+        }
+        double value(const QString& goods) const { return quantity.value(goods); }
+    };
+    QHash<QString, Shelf> onHand; // by warehouse, every one there from the start (references stay valid)
+    for (const QString& s : stores)
+        onHand[s];
     const QDate today = QDate::currentDate();
     const int total = sizes.days * sizes.documentsPerDay * 2;
     int done = 0;
     const int customers = int(std::size(kCustomers));
     for (int d = sizes.days; d >= 1; --d) {
         const QDate day = today.addDays(-d);
+        // A day's documents in one transaction: each is still saved through its service, but the
+        // database commits once a day instead of once a document.
+        Db::Transaction dayTx(db);
         for (int k = 1; k <= sizes.documentsPerDay; ++k) {
             const QString number = QStringLiteral("CG-") + day.toString(QStringLiteral("yyMMdd")) +
                                    QStringLiteral("%1").arg(k, 4, 10, QChar('0'));
@@ -281,7 +301,7 @@ void fillDemoData(Db& db, const DemoSizes& sizes, const std::function<void(int, 
             if (!refused.isEmpty())
                 throw Error(refused.join(QLatin1Char(' ')));
             for (const DocLine& l : lines)
-                onHand[storeName][l.goods()] += l.num();
+                onHand[storeName].add(l.goods(), l.num());
             // Now and then a few damaged copies of the day's first delivery go back to the supplier, the
             // money refunded or left to be settled.
             if (k == 1 && d % 11 == 0) {
@@ -302,7 +322,7 @@ void fillDemoData(Db& db, const DemoSizes& sizes, const std::function<void(int, 
                 if (const QStringList said = returns.save(h, back); !said.isEmpty())
                     throw Error(said.join(QLatin1Char(' ')));
                 for (const DocLine& l : back)
-                    onHand[storeName][l.goods()] -= l.num();
+                    onHand[storeName].add(l.goods(), -l.num());
             }
             // Every fifth day's first delivery is paid, half of it or all.
             if (k == 1 && d % 5 == 0)
@@ -315,8 +335,8 @@ void fillDemoData(Db& db, const DemoSizes& sizes, const std::function<void(int, 
         // Sales of the day out of what is on hand, at the books' selling prices.
         for (int k = 1; k <= sizes.documentsPerDay; ++k) {
             const QString storeName = stores[rng.bounded(10) < 7 ? 0 : int(rng.bounded(3))];
-            QHash<QString, double>& shelf = onHand[storeName];
-            const QStringList stocked = shelf.keys();
+            Shelf& shelf = onHand[storeName];
+            const QStringList& stocked = shelf.stocked;
             const auto& [seller, department] = sellers[rng.bounded(int(sellers.size()))];
             const QString prefix = department == QStringLiteral("门市部") ? QStringLiteral("MS-") : QStringLiteral("PF-");
             const QString number = prefix + day.toString(QStringLiteral("yyMMdd")) + QStringLiteral("%1").arg(k, 4, 10, QChar('0'));
@@ -347,7 +367,7 @@ void fillDemoData(Db& db, const DemoSizes& sizes, const std::function<void(int, 
                 if (!refused.isEmpty())
                     throw Error(refused.join(QLatin1Char(' ')));
                 for (const DocLine& l : lines)
-                    shelf[l.goods()] -= l.num();
+                    shelf.add(l.goods(), -l.num());
                 // Every fourth day the day's first sale is paid for.
                 if (k == 1 && d % 4 == 0)
                     settle(receipts, header.value(QStringLiteral("xfdm")).toString(), number, 1.0,
@@ -363,8 +383,8 @@ void fillDemoData(Db& db, const DemoSizes& sizes, const std::function<void(int, 
             w.setMode(m.mode);
             const QString from = m.kind == &chgKind() ? stores[0] : stores[rng.bounded(10) < 6 ? 0 : 1];
             const QString to = stores[1];
-            QHash<QString, double>& shelf = onHand[from];
-            const QStringList stocked = shelf.keys();
+            Shelf& shelf = onHand[from];
+            const QStringList& stocked = shelf.stocked;
             const QString number = (w.mode() ? w.mode()->numberPrefix : QString()) + QStringLiteral("CC-") +
                                    day.toString(QStringLiteral("yyMMdd")) + QStringLiteral("0001");
             QList<DocLine> lines;
@@ -397,9 +417,9 @@ void fillDemoData(Db& db, const DemoSizes& sizes, const std::function<void(int, 
                 if (!refused.isEmpty())
                     throw Error(refused.join(QLatin1Char(' ')));
                 for (const DocLine& l : lines) {
-                    shelf[l.goods()] += m.sign * l.num();
+                    shelf.add(l.goods(), m.sign * l.num());
                     if (m.kind == &chgKind())
-                        onHand[to][l.goods()] += l.num();
+                        onHand[to].add(l.goods(), l.num());
                 }
             }
         }
@@ -439,6 +459,7 @@ void fillDemoData(Db& db, const DemoSizes& sizes, const std::function<void(int, 
             if (!refused.isEmpty())
                 throw Error(refused.join(QLatin1Char(' ')));
         }
+        dayTx.commit();
     }
 }
 
