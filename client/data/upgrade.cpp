@@ -159,14 +159,15 @@ const QString& descriptionStamp() {
 
 // The shape of the database as the engine counts it, changed by anything that adds, drops or alters a
 // table, column or index (from outside the program too): SQLite's schema version; on PostgreSQL the
-// number of relations and of live columns of the schema.
+// number of relations and of live columns of the schema, and a sum over the columns' types and lengths.
 QString shapeExpr(const Db& db) {
     if (!db.isPostgres())
         return QStringLiteral("CAST((SELECT schema_version FROM pragma_schema_version) AS TEXT)");
     return QStringLiteral(
         "(SELECT count(*) FROM pg_class c WHERE c.relnamespace = current_schema()::text::regnamespace)::text || ':' || "
-        "(SELECT count(*) FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
-        "WHERE c.relnamespace = current_schema()::text::regnamespace AND a.attnum > 0 AND NOT a.attisdropped)::text");
+        "(SELECT count(*) || ':' || sum(a.atttypid::int8 * 1000003 + a.atttypmod) FROM pg_attribute a "
+        "JOIN pg_class c ON c.oid = a.attrelid "
+        "WHERE c.relnamespace = current_schema()::text::regnamespace AND a.attnum > 0 AND NOT a.attisdropped)");
 }
 
 // One query: whether the database carries the stamp of this program's schema and has not changed shape

@@ -73,6 +73,13 @@ private slots:
         QCOMPARE(upgrade::run(t.db()).applied.size(), 1);
         QCOMPARE(upgrade::missing(t.db()), QStringList());
 
+        // A column narrowed from outside (PostgreSQL holds declared lengths) is widened again.
+        if (t.isPostgres()) {
+            t.db().exec("ALTER TABLE show_name ALTER COLUMN store TYPE varchar(5)");
+            QCOMPARE(upgrade::run(t.db()).applied, QStringList{"widen show_name.store to varchar(20)"});
+            QCOMPARE(upgrade::run(t.db()).applied, QStringList());
+        }
+
         t.db().exec("UPDATE schema_stamp SET stamp = 'an earlier version'");
         QCOMPARE(upgrade::run(t.db()).applied, QStringList());
         QCOMPARE(t.db().scalar("SELECT stamp FROM schema_stamp").toString(), stamp);
