@@ -14,29 +14,16 @@ using namespace kolva;
 
 namespace {
 using bench::best;
-
-double readAll(Db& db, const QString& sql, const QVariantList& params = {}) {
-    double sum = 0;
-    QSqlQuery q = db.exec(sql, params);
-    const int n = q.record().count();
-    while (q.next())
-        for (int i = 0; i < n; ++i)
-            sum += q.value(i).toDouble();
-    return sum;
-}
+using bench::readAll;
 
 void run(const QString& engine, int lines) {
     const auto shop = bench::demoShop(engine, 3000, 120);
     Db& db = shop->db();
-    // The history doubled until it holds the lines asked for.
-    for (const char* table : {"in_all", "show_all"}) {
-        const QString rate = QString::fromLatin1(qstrcmp(table, "in_all") == 0 ? "tax_rate" : "rate");
-        for (int have = 0; (have = db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(QString::fromLatin1(table))).toInt()) < lines;)
-            db.exec(QStringLiteral("INSERT INTO %1 (code, date1, wz_code, wz_num, wz_price, %2, store, wz_money, all_money) "
-                                   "SELECT code, date1, wz_code, wz_num, wz_price, %2, store, wz_money, all_money FROM %1 LIMIT %3")
-                        .arg(QString::fromLatin1(table), rate)
-                        .arg(lines - have));
-    }
+    // The history copied again and again until it holds the lines asked for.
+    bench::growLines(db, QStringLiteral("in_all"),
+                     QStringLiteral("code, date1, wz_code, wz_num, wz_price, tax_rate, store, wz_money, all_money"), lines);
+    bench::growLines(db, QStringLiteral("show_all"),
+                     QStringLiteral("code, date1, wz_code, wz_num, wz_price, rate, store, wz_money, all_money"), lines);
     if (db.isPostgres())
         db.exec(QStringLiteral("ANALYZE"));
     std::printf("  %d stock-in lines, %d sales lines, %d return lines\n", db.scalar("SELECT count(*) FROM in_all").toInt(),

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QMap>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 
 #include <algorithm>
@@ -97,6 +98,25 @@ inline std::unique_ptr<test::TestDb> demoShop(const QString& engine, int books, 
     sizes.days = days;
     fillDemoData(t->db(), sizes);
     return t;
+}
+
+// A long history from a small demo shop: the rows of table (the columns listed) copied from its own
+// rows, in stored order and again, until it holds lines rows.
+inline void growLines(Db& db, const QString& table, const QString& columns, int lines) {
+    for (int have = 0; (have = db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(table)).toInt()) < lines;)
+        db.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %1 LIMIT %3").arg(table, columns).arg(lines - have));
+}
+
+// Reads every row and column of a statement, fetched while walked, as a client of the bare SQL would;
+// the number of values that are not NULL.
+inline qint64 readAll(Db& db, const QString& sql, const QVariantList& params = {}) {
+    qint64 values = 0;
+    QSqlQuery q = db.stream(sql, params);
+    const int n = q.record().count();
+    while (q.next())
+        for (int i = 0; i < n; ++i)
+            values += q.value(i).isNull() ? 0 : 1;
+    return values;
 }
 
 // The goods codes in code order.
