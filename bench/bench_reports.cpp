@@ -72,7 +72,8 @@ QString bareJournal(Db& db, const QString& select, const QString& returnsSelect,
 }
 
 void run(const QString& engine, int lines) {
-    const auto shop = bench::demoShop(engine, 3000, 120);
+    // A year of documents, as a shop of a million lines a year has them.
+    const auto shop = bench::demoShop(engine, 3000, 365);
     Db& db = shop->db();
     bench::growLines(db, QStringLiteral("in_all"),
                      QStringLiteral("code, date1, wz_code, wz_num, wz_price, tax_rate, store, wz_money, all_money, remark"), lines);

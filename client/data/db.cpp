@@ -142,9 +142,6 @@ Db::Db(const DbParams& params) : params_(params) {
         if (params.dialect == Dialect::Sqlite) {
             exec(QStringLiteral("PRAGMA journal_mode=WAL"));
             exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-            // 64 MB of pages in memory instead of SQLite's 2 MB: a shop's line tables run to hundreds of
-            // megabytes, read again and again by saves and reports.
-            exec(QStringLiteral("PRAGMA cache_size=-65536"));
         } else {
             exec(QStringLiteral("SET client_min_messages TO warning"));
         }
