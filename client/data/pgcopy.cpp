@@ -63,8 +63,6 @@ double Field::float8() const {
     return d;
 }
 
-quint64 Field::tid() const { return size == 6 ? (quint64(be32(data)) << 16) | be16(data + 4) : 0; }
-
 void read(Db& db, const QString& query, int columns, const std::function<void(const Field*)>& row) {
     PGconn* c = connectionOf(db);
     const QString sql = QStringLiteral("COPY (%1) TO STDOUT (FORMAT binary)").arg(query);

@@ -23,8 +23,6 @@ struct Field {
     double float8() const;
     // A text column's UTF-8 bytes (empty for NULL).
     QByteArrayView bytes() const { return size < 0 ? QByteArrayView() : QByteArrayView(data, size); }
-    // A ctid as one number ordered as the rows are stored (block, then line in the block).
-    quint64 tid() const;
 };
 
 // Runs query (a SELECT of exactly `columns` columns) on db's PostgreSQL connection and calls row for each

@@ -6,6 +6,9 @@
 #include "pgcopy.h"
 #include "rounding.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -31,38 +34,32 @@ QHash<QString, double> pricesOf(const QHash<QString, Running>& running) {
     return out;
 }
 
-// PostgreSQL: the lines in the server's binary form, read in the order a plain scan returns them, which
-// is the stored order once the scan may neither be split among parallel workers nor join another
-// client's scan of the table halfway (both settings last only as long as the pass). Each line's place is
-// still checked as it comes; should the lines come in another order, the pass is made again over the
-// lines sorted by their place.
+// PostgreSQL: the lines in the server's binary form, in stored order without a sort. A plain sequential
+// scan returns a table's rows in their stored order (ctid order) when it is neither split among parallel
+// workers nor joined halfway into another client's scan of the same table; both settings are made for
+// the pass only, and the plan is asked for first. Should it be anything but that plain scan, the lines
+// are read sorted by their place instead (a sort of the whole table on the server: slower, same result).
 QHash<QString, Running> storedOrderPass(Db& db) {
-    const QString columns = QStringLiteral("SELECT ctid, wz_code, wz_price::float8, wz_num::float8, tax_rate::float8 FROM in_all");
-    QHash<QByteArray, Running> byCode;
-    // False when the lines came in another order than stored (the sums are then of no use).
-    auto pass = [&](bool sorted) {
-        byCode.clear();
-        quint64 last = 0;
-        bool inOrder = true;
-        pgcopy::read(db, sorted ? columns + QStringLiteral(" ORDER BY ctid") : columns, 5, [&](const pgcopy::Field* f) {
-            if (!inOrder)
-                return;
-            const quint64 place = f[0].tid();
-            inOrder = sorted || place > last;
-            last = place;
-            const QByteArrayView code = f[1].bytes();
-            auto it = byCode.find(QByteArray::fromRawData(code.data(), code.size())); // looked up without a copy
-            if (it == byCode.end())
-                it = byCode.insert(code.toByteArray(), Running());
-            it->add(f[2].float8(), f[3].float8(), f[4].float8());
-        });
-        return inOrder;
-    };
+    const QString lines = QStringLiteral("SELECT wz_code, wz_price::float8, wz_num::float8, tax_rate::float8 FROM in_all");
     Db::Transaction settings(db); // rolled back at the end: it takes the settings back, and nothing was written
     db.exec(QStringLiteral("SELECT set_config('max_parallel_workers_per_gather', '0', true), "
                            "set_config('synchronize_seqscans', 'off', true)"));
-    if (!pass(false))
-        pass(true);
+    const QJsonObject plan = QJsonDocument::fromJson(db.scalar(QStringLiteral("EXPLAIN (FORMAT JSON) ") + lines).toByteArray())
+                                 .array()
+                                 .at(0)
+                                 .toObject()
+                                 .value(QLatin1String("Plan"))
+                                 .toObject();
+    const bool plainScan = plan.value(QLatin1String("Node Type")).toString() == QLatin1String("Seq Scan") &&
+                           !plan.contains(QLatin1String("Plans"));
+    QHash<QByteArray, Running> byCode;
+    pgcopy::read(db, plainScan ? lines : lines + QStringLiteral(" ORDER BY ctid"), 4, [&](const pgcopy::Field* f) {
+        const QByteArrayView code = f[0].bytes();
+        auto it = byCode.find(QByteArray::fromRawData(code.data(), code.size())); // looked up without a copy
+        if (it == byCode.end())
+            it = byCode.insert(code.toByteArray(), Running());
+        it->add(f[1].float8(), f[2].float8(), f[3].float8());
+    });
     QHash<QString, Running> running;
     running.reserve(byCode.size());
     for (auto it = byCode.cbegin(); it != byCode.cend(); ++it)

@@ -60,8 +60,8 @@ private slots:
     }
 
     // The whole-table pass gives every book the price of its own lines walked in stored order, where
-    // half cents make the order matter; also when the server hands the lines over in another order
-    // (PostgreSQL made to split the scan among parallel workers). A failed pass leaves the connection usable.
+    // half cents make the order matter; also on a PostgreSQL session set to split scans among parallel
+    // workers, which hand the lines over out of order. A failed pass leaves the connection usable.
     void weightedPriceOfEveryBook() {
         QFETCH_GLOBAL(QString, engine);
         test::TestDb t(engine);
