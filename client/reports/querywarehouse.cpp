@@ -40,9 +40,9 @@ struct ListSpec {
     const char* department = "部门";
     const char* person = "经手人";
     bool transfer = false;            // 转出仓库/转入仓库 instead of 仓库
-    QStringList types;                // 方式: the radio items, and the type1 each stands for
-    QStringList typeValues;
-    QStringList typeAliases;
+    QStringList types{};              // 方式: the radio items, and the type1 each stands for
+    QStringList typeValues{};
+    QStringList typeAliases{};
 };
 
 ReportDescription warehouseList(const ListSpec& s) {
