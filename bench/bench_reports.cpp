@@ -73,16 +73,8 @@ QString bareJournal(Db& db, const QString& select, const QString& returnsSelect,
 
 void run(const QString& engine, int lines) {
     // A year of documents, as a shop of a million lines a year has them.
-    const auto shop = bench::demoShop(engine, 3000, 365);
+    const auto shop = bench::grownShop(engine, 365, lines, lines / 10);
     Db& db = shop->db();
-    bench::growLines(db, QStringLiteral("in_all"),
-                     QStringLiteral("code, date1, wz_code, wz_num, wz_price, tax_rate, store, wz_money, all_money, remark"), lines);
-    bench::growLines(db, QStringLiteral("show_all"),
-                     QStringLiteral("code, date1, wz_code, wz_num, wz_price, rate, store, wz_money, all_money, remark"), lines);
-    bench::growLines(db, QStringLiteral("chg_all"), QStringLiteral("code, date1, wz_code, wz_num, in_store, out_store, remark"),
-                     lines / 10);
-    if (db.isPostgres())
-        db.exec(QStringLiteral("ANALYZE"));
     std::printf("  %d stock-in lines, %d sales lines, %d transfer lines, %d balance rows\n",
                 db.scalar("SELECT count(*) FROM in_all").toInt(), db.scalar("SELECT count(*) FROM show_all").toInt(),
                 db.scalar("SELECT count(*) FROM chg_all").toInt(), db.scalar("SELECT count(*) FROM kc_name_all").toInt());

@@ -17,15 +17,8 @@ using bench::best;
 using bench::readAll;
 
 void run(const QString& engine, int lines) {
-    const auto shop = bench::demoShop(engine, 3000, 120);
+    const auto shop = bench::grownShop(engine, 120, lines);
     Db& db = shop->db();
-    // The history copied again and again until it holds the lines asked for.
-    bench::growLines(db, QStringLiteral("in_all"),
-                     QStringLiteral("code, date1, wz_code, wz_num, wz_price, tax_rate, store, wz_money, all_money"), lines);
-    bench::growLines(db, QStringLiteral("show_all"),
-                     QStringLiteral("code, date1, wz_code, wz_num, wz_price, rate, store, wz_money, all_money"), lines);
-    if (db.isPostgres())
-        db.exec(QStringLiteral("ANALYZE"));
     std::printf("  %d stock-in lines, %d sales lines, %d return lines\n", db.scalar("SELECT count(*) FROM in_all").toInt(),
                 db.scalar("SELECT count(*) FROM show_all").toInt(), db.scalar("SELECT count(*) FROM toxf_all").toInt());
     reports::registerAllReports();

@@ -107,6 +107,23 @@ inline void growLines(Db& db, const QString& table, const QString& columns, int 
         db.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %1 LIMIT %3").arg(table, columns).arg(lines - have));
 }
 
+// The demo shop of 3,000 books over days days, its stock-in and sales lines grown to lines each and its
+// transfer lines to transferLines; PostgreSQL's statistics brought up to date.
+inline std::unique_ptr<test::TestDb> grownShop(const QString& engine, int days, int lines, int transferLines = 0) {
+    auto shop = demoShop(engine, 3000, days);
+    Db& db = shop->db();
+    growLines(db, QStringLiteral("in_all"),
+              QStringLiteral("code, date1, wz_code, wz_num, wz_price, tax_rate, store, wz_money, all_money, remark"), lines);
+    growLines(db, QStringLiteral("show_all"),
+              QStringLiteral("code, date1, wz_code, wz_num, wz_price, rate, store, wz_money, all_money, remark"), lines);
+    if (transferLines > 0)
+        growLines(db, QStringLiteral("chg_all"), QStringLiteral("code, date1, wz_code, wz_num, in_store, out_store, remark"),
+                  transferLines);
+    if (db.isPostgres())
+        db.exec(QStringLiteral("ANALYZE"));
+    return shop;
+}
+
 // Reads every row and column of a statement, fetched while walked, as a client of the bare SQL would;
 // the number of values that are not NULL.
 inline qint64 readAll(Db& db, const QString& sql, const QVariantList& params = {}) {
