@@ -70,7 +70,8 @@ void TgrobalsForm::applyDeltas(QList<StockDelta> deltas) {
     // Sorted as a whole: the statements of a long document change their rows in the same order as the
     // lock taken before them and as every other client.
     std::sort(deltas.begin(), deltas.end(), lockOrder);
-    for (qsizetype i = 0; i < deltas.size(); i += kDeltaRows) {
+    const qsizetype chunk = db_.isPostgres() ? kDeltaRows : db_.valuesPerStatement() / 3;
+    for (qsizetype i = 0; i < deltas.size(); i += chunk) {
         if (db_.isPostgres()) {
             // The rows as one VALUES list, each goods item's name looked up once: a statement the server
             // plans in a fraction of the time of a union of single-row selects.
@@ -93,7 +94,7 @@ void TgrobalsForm::applyDeltas(QList<StockDelta> deltas) {
         }
         QStringList rows;
         QVariantList params;
-        for (const StockDelta& d : deltas.mid(i, kDeltaRows)) {
+        for (const StockDelta& d : deltas.mid(i, chunk)) {
             rows << QStringLiteral("SELECT CAST(? AS TEXT) AS wz_code, CAST(? AS TEXT) AS store, "
                                    "CAST(? AS DOUBLE PRECISION) AS delta");
             params << d.goods << d.store << d.delta;
