@@ -85,6 +85,25 @@ void exec(Db& db, const char* sql, const QVariantList& params = {}) { db.exec(QS
 void fillDemoData(Db& db, const DemoSizes& sizes, const std::function<void(int, int)>& progress) {
     if (db.scalar(QStringLiteral("SELECT count(*) FROM wzdm")).toInt() > 0)
         throw Error(QStringLiteral("数据库里已经有图书资料,不能再生成演示数据"));
+    // SQLite: a bigger page cache while a year of documents is written (the pages of the growing line
+    // tables and their indexes are read again for every document), the connection's own size afterwards.
+    struct PageCache {
+        Db& db;
+        QVariant kept;
+        explicit PageCache(Db& d) : db(d) {
+            if (db.isPostgres())
+                return;
+            kept = db.scalar(QStringLiteral("PRAGMA cache_size"));
+            db.exec(QStringLiteral("PRAGMA cache_size=-65536"));
+        }
+        ~PageCache() {
+            try {
+                if (kept.isValid())
+                    db.exec(QStringLiteral("PRAGMA cache_size=%1").arg(kept.toLongLong()));
+            } catch (const DbError&) { // only a setting of this connection; the data is written
+            }
+        }
+    } cache(db);
     QRandomGenerator rng(20261214);
     const QStringList stores{QStringLiteral("总仓"), QStringLiteral("门市仓"), QStringLiteral("二号库")};
     QStringList buyers;
