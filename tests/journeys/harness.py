@@ -1233,6 +1233,27 @@ LOGON = [
 ]
 
 
+def scan_barcode(j, code, barcode, row):
+    """The barcode typed into a document window's scan box as a scanner does, ended by Enter; the book
+    lands in row of the lines grid."""
+    j.focus("text", "条形码扫描")
+    j.type(barcode)
+    j.key("Return")
+    j.expect_cell("单据明细", row, "图书代码", code)
+
+
+def pick_party(box, picker, typed, shown=None):
+    """Steps: Enter in a supplier or customer box opens its picker, typed and Enter take the entry, the
+    picker closes and the box shows shown. typed and shown are texts or functions of the journey."""
+    def value(v):
+        return v if callable(v) else (lambda j: v)
+    steps = [("focus", "text", box), ("key", "Return"), ("wait_window", picker),
+             (lambda j: j.type(value(typed)(j)),), ("key", "Return"), ("wait_closed", picker)]
+    if shown is not None:
+        steps.append((lambda j: j.expect_value("text", box, value(shown)(j)),))
+    return steps
+
+
 def demo_data(books=50, days=5, per_day=2):
     """A setup: a book shop with books, suppliers, staff and past stock-in documents."""
     def setup(j):

@@ -6,7 +6,6 @@ moved, and the open order stays editable in the window."""
 import harness
 
 WINDOW = "采购订单-"
-GRID = "单据明细"
 DEPARTMENT = "采购部"
 
 
@@ -26,10 +25,7 @@ def remember_number(j):
 
 def scan(j, i):
     code, barcode = j.data["books"][i]
-    j.focus("text", "条形码扫描")
-    j.type(barcode)
-    j.key("Return")
-    j.expect_cell(GRID, i, "图书代码", code)
+    harness.scan_barcode(j, code, barcode, i)
 
 
 def saved(j):
@@ -53,13 +49,7 @@ STEPS = harness.LOGON + [
     ("choose", "采购部门", DEPARTMENT),
     (remember_number,),
     (lambda j: j.choose("采购人", j.data["person"]),),
-    ("focus", "text", "供货单位"),
-    ("key", "Return"),
-    ("wait_window", "供应商选择"),
-    (lambda j: j.type(j.data["supplier"]),),
-    ("key", "Return"),
-    ("wait_closed", "供应商选择"),
-    (lambda j: j.expect_value("text", "供货单位", j.data["name"]),),
+] + harness.pick_party("供货单位", "供应商选择", lambda j: j.data["supplier"], lambda j: j.data["name"]) + [
     ("choose", "订单状况", "未交货"),
     (scan, 0),
     (scan, 1),

@@ -31,12 +31,8 @@ def stock(j, code):
 
 
 def scan(j, i):
-    """Types the barcode into the scan box as a scanner does, ended by Enter."""
     code, barcode = j.data["books"][i]
-    j.focus("text", "条形码扫描")
-    j.type(barcode)
-    j.key("Return")
-    j.expect_cell(GRID, i, "图书代码", code)
+    harness.scan_barcode(j, code, barcode, i)
 
 
 def quantity(j, i):
@@ -109,13 +105,7 @@ STEPS = [
     (remember_number,),
     ("focus", "combo box", "采购人"),
     ("key", "Down"),
-    ("focus", "text", "供货单位"),
-    ("key", "Return"),
-    ("wait_window", "供应商选择"),
-    ("type", SUPPLIER),
-    ("key", "Return"),
-    ("wait_closed", "供应商选择"),
-    ("expect_value", "text", "供货单位", "人民文学出版社"),
+] + harness.pick_party("供货单位", "供应商选择", SUPPLIER, "人民文学出版社") + [
     ("focus", "combo box", "进仓仓库"),
     ("key", "Down"),
     ("expect_value", "combo box", "进仓仓库", STORE),

@@ -35,17 +35,9 @@ def pick_books(j):
     j.data["customer"] = j.value("SELECT unitname FROM xfdm WHERE code = ?", (CUSTOMER,))
 
 
-def scan(j, code, barcode, row):
-    """The barcode typed into the scan box as a scanner does, ended by Enter."""
-    j.focus("text", "条形码扫描")
-    j.type(barcode)
-    j.key("Return")
-    j.expect_cell(GRID, row, "图书代码", code)
-
-
 def scan_book(j, i):
     code, barcode = j.data["books"][i]
-    scan(j, code, barcode, i)
+    harness.scan_barcode(j, code, barcode, i)
 
 
 def remember_number(j):
@@ -83,7 +75,7 @@ def saved(j):
 
 def scan_scarce(j):
     code, barcode = j.data["scarce"]
-    scan(j, code, barcode, 0)
+    harness.scan_barcode(j, code, barcode, 0)
 
 
 def too_many(j):
@@ -121,12 +113,7 @@ STEPS = harness.LOGON + [
     (remember_number,),
     ("focus", "combo box", "业务员"),
     ("key", "Down"),
-    ("focus", "text", "客户"),
-    ("key", "Return"),
-    ("wait_window", "客户选择"),
-    ("type", CUSTOMER),
-    ("key", "Return"),
-    ("wait_closed", "客户选择"),
+] + harness.pick_party("客户", "客户选择", CUSTOMER) + [
     (customer_chosen,),
     ("focus", "combo box", "出仓仓库"),
     ("key", "Down"),
