@@ -11,6 +11,7 @@
 #include "gbk.h"
 #include "operatortexts.h"
 #include "reportdesc.h"
+#include "reportrun.h"
 #include "reportwindow.h"
 #include "returnkinds.h"
 #include "rounding.h"
@@ -74,13 +75,7 @@ class TestQueries : public QObject {
         return h;
     }
     Result runReport(const QString& word, const Params& p, QStringList* refused = nullptr) {
-        QStringList no;
-        Result r = run(db(), *reportByWord(word), p, &no);
-        if (refused)
-            *refused = no;
-        else if (!no.isEmpty())
-            qWarning("%s", qPrintable(no.join(' ')));
-        return r;
+        return test::runReport(db(), word, p, refused);
     }
 
 private slots:

@@ -6,6 +6,7 @@
 #include "saleskinds.h"
 #include "operatortexts.h"
 #include "reportdesc.h"
+#include "reportrun.h"
 #include "reportwindow.h"
 #include "rounding.h"
 #include "widgets.h"
@@ -118,13 +119,7 @@ class TestReports : public QObject {
     std::unique_ptr<test::WindowFixture> f;
     Db& db() { return f->db(); }
 
-    Result runReport(const QString& word, const Params& p) {
-        QStringList refused;
-        Result r = run(db(), *reportByWord(word), p, &refused);
-        if (!refused.isEmpty())
-            qWarning("%s", qPrintable(refused.join(' ')));
-        return r;
-    }
+    Result runReport(const QString& word, const Params& p) { return test::runReport(db(), word, p); }
 
 private slots:
     void initTestCase_data() { test::addEngines(); }

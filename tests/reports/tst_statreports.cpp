@@ -7,6 +7,7 @@
 #include "operatortexts.h"
 #include "reportchart.h"
 #include "reportdesc.h"
+#include "reportrun.h"
 #include "reportwindow.h"
 #include "widgets.h"
 #include "windowfixture.h"
@@ -129,13 +130,7 @@ class TestStatReports : public QObject {
     Db& db() { return f->db(); }
 
     Result runReport(const QString& word, const Params& p, QStringList* refused = nullptr) {
-        QStringList no;
-        Result r = run(db(), *reportByWord(word), withInitials(*reportByWord(word), p), &no);
-        if (refused)
-            *refused = no;
-        else if (!no.isEmpty())
-            qWarning("%s", qPrintable(no.join(' ')));
-        return r;
+        return test::runReport(db(), word, withInitials(*reportByWord(word), p), refused);
     }
 
 private slots:
