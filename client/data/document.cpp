@@ -104,6 +104,13 @@ const LineColumn* DocumentKind::column(const QString& key) const {
     return nullptr;
 }
 
+QString DocumentKind::orderColumn() const {
+    for (const HeaderField& f : header)
+        if (f.kind == HeaderField::Kind::OrderImport)
+            return f.column;
+    return {};
+}
+
 const PriceRule* DocumentKind::priceRule(const QString& name) const {
     for (const PriceRule& r : priceRules)
         if (r.name == name)
@@ -157,8 +164,10 @@ QStringList DocumentStore::dayList(const QDate& day) {
     if (!type1().isEmpty())
         params << type1();
     QStringList out;
-    QSqlQuery q = db_.exec(QStringLiteral("SELECT code FROM %1 WHERE %4 = ?%2 GROUP BY code ORDER BY %3")
-                               .arg(kind_.headerTable, typeFilter(), db_.binary(QStringLiteral("code")), checkedIdentifier(kind_.dateColumn)),
+    const QString own = kind_.ownRows.isEmpty() ? QString() : QStringLiteral(" AND (%1)").arg(kind_.ownRows);
+    QSqlQuery q = db_.exec(QStringLiteral("SELECT code FROM %1 WHERE %4 = ?%2%5 GROUP BY code ORDER BY %3")
+                               .arg(kind_.headerTable, typeFilter(), db_.binary(QStringLiteral("code")),
+                                    checkedIdentifier(kind_.dateColumn), own),
                            params);
     while (q.next())
         out << q.value(0).toString();
@@ -211,14 +220,15 @@ DocumentStore::Loaded DocumentStore::load(const QString& number) {
     for (const DocLine& l : out.lines)
         codes << l.goods();
     const auto goods = goodsRows(db_, codes);
-    for (DocLine& l : out.lines)
+    for (DocLine& l : out.lines) {
         if (goods.contains(l.goods()))
             applyGoods(l, goods.value(l.goods()), nullptr, kind_.discountColumn);
+        keepNet(l); // a stored net amount is the document's, whatever its discount gives
+    }
     valueLines(out.lines);
-    // Values that are not stored are computed again.
-    if (kind_.valuation != DocumentKind::Valuation::Discounted)
-        for (DocLine& l : out.lines)
-            recompute(l);
+    // Values that are not stored (a price worked out when shown) are computed again.
+    for (DocLine& l : out.lines)
+        recompute(l);
     return out;
 }
 
@@ -309,6 +319,24 @@ QStringList DocumentStore::unknownGoods(const QStringList& codes) {
     return out;
 }
 
+QStringList goodsNamedBy(Db& db, const QString& typed, int limit) {
+    const QString text = typed.trimmed();
+    if (text.isEmpty())
+        return {};
+    for (const char* column : {"code", "txm_code"})
+        if (const QVariant code = db.scalar(QStringLiteral("SELECT min(code) FROM wzdm WHERE %1 = ?").arg(QLatin1String(column)), {text});
+            !code.toString().isEmpty())
+            return {code.toString()};
+    QStringList out;
+    for (const QVariantList& row :
+         db.rows(QStringLiteral("SELECT code FROM wzdm WHERE %1 OR %2 GROUP BY code ORDER BY %3 LIMIT ?")
+                     .arg(db.containsExpr(QStringLiteral("upper(short)"), QStringLiteral("upper(?)")),
+                          db.containsExpr(QStringLiteral("upper(name)"), QStringLiteral("upper(?)")), db.binary(QStringLiteral("code"))),
+                 {text, text, limit}))
+        out << row.value(0).toString();
+    return out;
+}
+
 QString DocumentStore::goodsForScan(const QString& scanned) {
     if (scanned.isEmpty())
         return {};
@@ -319,6 +347,18 @@ QString DocumentStore::goodsForScan(const QString& scanned) {
     return code.isValid() ? code.toString() : QString();
 }
 
+namespace {
+std::array<double, 3> netBasis(const DocLine& line, const QString& discountColumn) {
+    return {num(line.values.value(kNum)), num(line.values.value(kPrice)), num(line.values.value(discountColumn))};
+}
+} // namespace
+
+void DocumentStore::keepNet(DocLine& line) const {
+    if (kind_.valuation == DocumentKind::Valuation::None || line.values.value(kind_.netAmountColumn).isNull())
+        return; // no net amount to keep: it is worked out
+    line.netKeptAt = netBasis(line, kind_.discountColumn);
+}
+
 void DocumentStore::recompute(DocLine& line) const {
     const long double qty = num(line.values.value(kNum));
     const long double price = num(line.values.value(kPrice));
@@ -326,13 +366,17 @@ void DocumentStore::recompute(DocLine& line) const {
     auto rounded = [this](long double v) {
         return kind_.amountDecimals < 0 ? double(v) : double(roundHalfEven(v, kind_.amountDecimals));
     };
+    if (line.netKeptAt && *line.netKeptAt != netBasis(line, kind_.discountColumn))
+        line.netKeptAt.reset(); // quantity, price or discount changed since: the net amount follows them
+    const bool kept = line.netKeptAt.has_value();
     switch (kind_.valuation) {
     case DocumentKind::Valuation::Discounted:
         line.values[kind_.listAmountColumn] = rounded(qty * price);
-        line.values[kind_.netAmountColumn] = rounded(qty * price * discount / 100.0L);
+        line.values[kind_.netAmountColumn] = rounded(kept ? num(line.values.value(kind_.netAmountColumn))
+                                                          : qty * price * discount / 100.0L);
         break;
     case DocumentKind::Valuation::PriceTimesQuantity:
-        line.values[kind_.netAmountColumn] = rounded(qty * price);
+        line.values[kind_.netAmountColumn] = rounded(kept ? num(line.values.value(kind_.netAmountColumn)) : qty * price);
         break;
     case DocumentKind::Valuation::None:
         break;
@@ -520,6 +564,11 @@ QStringList DocumentStore::saveOnce(const QVariantMap& header, const QList<DocLi
         insertLines(header, stored);
         insertSideRows(header);
         ledger.applyDeltas(deltas);
+        if (const QString order = header.value(kind_.orderColumn()).toString();
+            !order.isEmpty() && header.value(kCloseOrder).toString() == QStringLiteral("是") &&
+            !kind_.orderImport.closeStatus.isEmpty())
+            db_.write(QStringLiteral("UPDATE %1 SET status = ? WHERE code = ?").arg(kind_.orderImport.headerTable),
+                      {kind_.orderImport.closeStatus, order});
         tx.commit();
     } catch (const DbError& e) {
         if (e.duplicateKey() && !kind_.replaceOnSave)
@@ -629,6 +678,7 @@ QList<DocLine> DocumentStore::importCsv(const QString& path, const QList<DocLine
         const QStringList f = csv::fields(raw, n); // the last field takes the rest of the line
         DocLine line;
         csv::NumberErrors lineBad;
+        bool netGiven = false; // the file's net amount is taken as it stands
         for (int c = 0; c < n; ++c) {
             const QString& col = kind_.csvColumns[c];
             const schema::Column* def = schema::table(kind_.templ) ? schema::table(kind_.templ)->column(col) : nullptr;
@@ -637,10 +687,13 @@ QList<DocLine> DocumentStore::importCsv(const QString& path, const QList<DocLine
                 line.values.insert(col, csv::number(f[c], &ok));
                 if (!ok)
                     lineBad.add(i + 1, titles.value(c, col), f[c]);
+                netGiven = netGiven || (col == kind_.netAmountColumn && !f[c].trimmed().isEmpty());
             } else {
                 line.values.insert(col, f[c]);
             }
         }
+        if (netGiven)
+            keepNet(line);
         const QString goods = line.goods().trimmed();
         if (goods.isEmpty() || have.contains(goods))
             continue;
@@ -706,9 +759,13 @@ QList<DocLine> DocumentStore::orderLines(const QString& order) {
     for (const DocLine& l : out)
         codes << l.goods();
     const auto goods = goodsRows(db_, codes);
-    for (DocLine& l : out)
+    const bool netTaken = o.intoColumns.contains(kind_.netAmountColumn);
+    for (DocLine& l : out) {
         if (goods.contains(l.goods()))
             applyGoods(l, goods.value(l.goods()), nullptr, kind_.discountColumn);
+        if (netTaken)
+            keepNet(l); // the order's net amount is taken as it stands
+    }
     valueLines(out);
     return out;
 }

@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QVariantMap>
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -115,9 +116,14 @@ struct PrintLayout {
 // framework are written once against it; a new kind is a new description.
 struct DocumentKind {
     QString word;        // rights word of its command ("in", "show")
+    QString entryWord;   // the word whose "录入" lets an operator enter documents ("" = word)
     QString title;       // printed heading after the company name ("进仓单")
     QString headerTable; // in_name
     QString dateColumn = QStringLiteral("date1"); // the header's date: the day lists go by it
+    // Where other kinds write rows into the same header table (the receipt a till sale writes beside
+    // itself): the condition, a constant of the program, that the day lists keep this kind's own rows by
+    // ("" = every row). Stored numbers stay taken whoever wrote them.
+    QString ownRows;
     QString lineTable;   // in_all
     QString templ;       // in1: columns of a line in the window
     QString type1;       // stored in type1 of header and lines where kinds share tables ("" = none)
@@ -168,7 +174,8 @@ struct DocumentKind {
     // The price selector's rules, the first the default; and the rule of barcode entry.
     QList<PriceRule> priceRules;
     PriceRule scanRule;
-    // Whether a new document's lines may show a price column typed in the grid once taken from an order.
+    // Lines taken from an order keep its prices: the price column (and the line dialog's price) is
+    // read-only until the lines are replaced.
     bool priceLockedAfterOrderImport = false;
     // What a line is worth: quantity x price x discount (list and net amount); quantity x price (the
     // net amount column, no discount); or nothing (lines of goods and quantities only).
@@ -266,7 +273,15 @@ struct DocumentKind {
         QStringList lineColumns;  // order line columns copied ...
         QStringList intoColumns;  // ... into these line columns
         QString lineCondition;    // a fixed condition on the lines taken ("wz_num > 0"; "" = all)
+        // A document saved with an order's lines may close the order in the same transaction: the
+        // question asked before the save ("{order}" is its number; OK, the default: the order's status
+        // becomes closeStatus and it is offered no more). The answer travels in the header as
+        // kCloseOrder. "" = never asked.
+        QString closeQuestion = {};
+        QString closeStatus = {};
     } orderImport;
+    // The header column holding the number of the order whose lines were taken ("" = none).
+    QString orderColumn() const;
 
     // Kinds of one table told apart by type1 and chosen in the window (借出/借入, 盘赢/盘亏): each with
     // its radio button, number prefix, labels, stock factor (times the movements'), printed title and
@@ -306,10 +321,17 @@ struct DocumentKind {
     const PriceRule* priceRule(const QString& name) const;
 };
 
+// The header value that closes the order a document took its lines from ("是"; see OrderImport).
+inline const QString kCloseOrder = QStringLiteral("close_order");
+
 // One line of a document being edited. id identifies it in the window, whatever its goods or quantity.
 struct DocLine {
     qint64 id = 0;
     QVariantMap values; // template columns
+    // The quantity, price and discount under which the net amount was typed, read from a file or stored:
+    // while the line keeps them, its net amount stays as it is; once one of them changes, the net
+    // amount is worked out again (DocumentStore::keepNet, recompute).
+    std::optional<std::array<double, 3>> netKeptAt;
 
     QString goods() const { return values.value(QStringLiteral("wz_code")).toString(); }
     double num() const { return values.value(QStringLiteral("wz_num")).toDouble(); }
@@ -375,8 +397,12 @@ public:
     // covered); read without locks, for a question asked before the save (which tests again).
     QString shortage(const QVariantMap& header, const QList<DocLine>& lines);
 
-    // Amounts of one line, rounded to cents halves to even; and the totals of all lines.
+    // Amounts of one line, rounded to cents halves to even; and the totals of all lines. A net amount the
+    // line keeps (keepNet) stays as it is, rounded to cents, while quantity, price and discount stay.
     void recompute(DocLine& line) const;
+    // The line's net amount is what it holds now (typed, read from a file or stored), not what its
+    // quantity, price and discount give: it is kept until one of those changes.
+    void keepNet(DocLine& line) const;
     // The discount that gives a line its typed net amount, to the kind's decimals (0 when the list
     // amount is 0).
     double discountFor(const DocLine& line, int decimals) const;
@@ -425,6 +451,10 @@ private:
     const DocumentKind& kind_;
     int mode_ = 0;
 };
+
+// The books a text typed where a book is asked for names: the book whose code or barcode (ISBN) it is;
+// otherwise those whose pinyin initials or name contain it, at most limit of them, in code order.
+QStringList goodsNamedBy(Db& db, const QString& text, int limit);
 
 // Whether the last four characters of a document number (all of it when shorter) are digits.
 bool numberTailIsInteger(const QString& number);

@@ -269,7 +269,8 @@ void DocumentWindow::build() {
     imefirstOnFocus(remarks_);
 
     // Rights: entry needs "录入" on the window's word (one row exactly), or the super user.
-    mayEnter_ = holdsEntryRight(TgrobalsForm::currentOperator(), kind_.word, Tdm1::instance().grobals());
+    mayEnter_ = holdsEntryRight(TgrobalsForm::currentOperator(), kind_.entryWord.isEmpty() ? kind_.word : kind_.entryWord,
+                                Tdm1::instance().grobals());
 }
 
 void DocumentWindow::setUp() {
@@ -365,15 +366,18 @@ void DocumentWindow::discountFromNet() {
     const int row = currentRow();
     if (!editable_ || row < 0 || lines_->at(row).goods().isEmpty())
         return;
-    // Lines are stored with the amounts their price, quantity and discount give: the net amount shown
-    // becomes the one the whole percent gives, as it will be stored.
+    // The whole percent that comes nearest the line's net amount; the net amount stays as it is, and
+    // both go to every line of that goods.
     const DocLine current = lines_->at(row);
     const double discount = store_->discountFor(current, 0);
+    const QVariant net = current.values.value(kind_.netAmountColumn);
     for (int r = 0; r < lines_->rowCount(); ++r) {
         if (lines_->at(r).goods() != current.goods())
             continue;
         DocLine l = lines_->at(r);
         l.values[kind_.discountColumn] = discount;
+        l.values[kind_.netAmountColumn] = net;
+        store_->keepNet(l);
         lines_->replace(r, l);
     }
     showTotals();
@@ -483,6 +487,7 @@ void DocumentWindow::appendBitBtnClick() {
     lines_->clear();
     guarded([&] { code_->setText(store_->nextNumber(date_->date())); });
     setEditable(true);
+    scan_->setFocus();
 }
 
 void DocumentWindow::findBitBtnClick() {
@@ -552,13 +557,20 @@ void DocumentWindow::setRemark(const QString& remark) {
 }
 
 void DocumentWindow::scan(const QString& text) {
-    if (text.isEmpty() || !editable_)
+    if (text.isEmpty() || !mayEnter_)
         return;
     QString goods;
     if (!guarded([&] { goods = store_->goodsForScan(text); }))
         return;
     if (goods.isEmpty())
         return; // still being typed; Enter decides
+    // A book scanned while a stored document is shown starts the next document.
+    if (!editable_) {
+        appendBitBtnClick();
+        if (!editable_)
+            return;
+        status_->showMessage(QStringLiteral("新单 %1").arg(number()), 8000);
+    }
     // The same book scanned again counts one more, unless the shop keeps one line per scan.
     static const bool separateLines = [] {
         try {
@@ -599,23 +611,38 @@ void DocumentWindow::scan(const QString& text) {
 
 void DocumentWindow::scanEntered() {
     const QString text = scan_->text().trimmed();
-    if (text.isEmpty() || !editable_)
+    if (text.isEmpty())
         return;
-    // A known code was taken while it was typed; what is left is no goods of ours.
-    QApplication::beep();
+    if (!mayEnter_) {
+        // Only looking: nothing is added, and the clerk is told so.
+        QApplication::beep();
+        scan_->clear();
+        status_->showMessage(QStringLiteral("只能查看单据，不能录入"), 8000);
+        return;
+    }
+    // A known code or barcode was taken while it was typed. Pinyin initials or part of a name open the
+    // goods picker on the books they match.
+    QStringList named;
+    if (!guarded([&] { named = goodsNamedBy(store_->db(), text, 1); }))
+        return;
     scan_->clear();
-    messages().inform(QStringLiteral("没有此商品"));
+    if (!named.isEmpty() && editable_) {
+        pickGoods(text);
+    } else {
+        QApplication::beep();
+        messages().inform(QStringLiteral("没有此商品"));
+    }
     scan_->setFocus();
 }
 
-void DocumentWindow::pickGoods() {
+void DocumentWindow::pickGoods(const QString& search) {
     if (!guarded([&] { handoff::writeLine(QString::fromLatin1(handoff::kCode1), header_->store()); }))
         return;
     if (!kind_.pickNeedsStore.isEmpty() && header_->store().isEmpty()) {
         messages().inform(kind_.pickNeedsStore);
         return;
     }
-    const QStringList picked = pickCodes(QStringLiteral("TwzdmselForm3"), this);
+    const QStringList picked = pickCodes(QStringLiteral("TwzdmselForm3"), this, search);
     if (picked.isEmpty()) {
         messages().inform(QStringLiteral("你没有选择图书"));
         return;
@@ -654,7 +681,9 @@ QVariantMap DocumentWindow::fullHeader() const {
 bool DocumentWindow::storeNew() {
     QStringList refused;
     QVariantMap header = fullHeader();
-    if (!kind_.saveQuestion.isEmpty() || !kind_.answerQuestion.isEmpty()) {
+    const QString order = header.value(kind_.orderColumn()).toString();
+    const bool closesOrder = !order.isEmpty() && !kind_.orderImport.closeQuestion.isEmpty();
+    if (!kind_.saveQuestion.isEmpty() || !kind_.answerQuestion.isEmpty() || closesOrder) {
         // The question comes once the checks and the stock test pass; the save tests again.
         if (!guarded([&] {
                 refused = store_->check(header, lines_->lines());
@@ -670,6 +699,11 @@ bool DocumentWindow::storeNew() {
         if (!kind_.answerQuestion.isEmpty())
             header[kind_.answerKey] = messages().confirm(kind_.answerQuestion, texts::kConfirmCaption) ? QStringLiteral("是")
                                                                                                        : QStringLiteral("否");
+        if (closesOrder)
+            header[kCloseOrder] = messages().confirm(QString(kind_.orderImport.closeQuestion).replace(QStringLiteral("{order}"), order),
+                                                     texts::kConfirmCaption)
+                                      ? QStringLiteral("是")
+                                      : QStringLiteral("否");
     }
     if (!guarded([&] { refused = store_->save(header, lines_->lines()); }))
         return false;
@@ -694,7 +728,8 @@ void DocumentWindow::okBitBtnClick() {
     day_->show(saved);
     loadDocument(saved);
     status_->showMessage(QStringLiteral("单号 %1 已存盘").arg(saved), 8000);
-    findChild<QPushButton*>(QStringLiteral("appendBitBtn"))->setFocus();
+    // The next book scanned starts the next document.
+    scan_->setFocus();
 }
 
 void DocumentWindow::exportLines() {
@@ -777,6 +812,7 @@ void DocumentWindow::takeOrder(const QString& order) {
         if (lines.isEmpty())
             lines << blankLine();
         setLines(lines);
+        lines_->setPriceLocked(kind_.priceLockedAfterOrderImport);
     });
 }
 

@@ -68,7 +68,7 @@ public:
     // saved first where the kind says so. With pdfPath, writes a PDF instead of showing the preview.
     void print(const QString& layout, const QString& pdfPath = {});
     // Picks goods into the grid from code.txt after the goods picker (grid double-click).
-    void pickGoods();
+    void pickGoods(const QString& search = {}); // the goods picker, listing what search matches
     // The barcode / goods-code box.
     void scan(const QString& text);
     void setRemark(const QString& remark);

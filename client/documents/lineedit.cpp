@@ -90,6 +90,7 @@ Tin_inForm::Tin_inForm(DocumentWindow& window) : QDialog(&window), window_(windo
         auto* b = new QPushButton(text, this);
         b->setObjectName(name);
         b->setAutoDefault(false);
+        ui::onEnter(b, [b] { b->click(); }); // Enter on a button presses it, as Space does
         row->addWidget(b);
         return b;
     };
@@ -122,6 +123,8 @@ Tin_inForm::Tin_inForm(DocumentWindow& window) : QDialog(&window), window_(windo
             showGoods(code);
     });
 
+    // Lines taken from an order keep its prices.
+    field(QStringLiteral("wz_priceEdit"))->setReadOnly(window_.lines()->priceLocked());
     // Opening: selectors from the window; the window's current line when it has goods.
     cacuType_->setCurrentText(window_.cacuType());
     {
@@ -295,6 +298,11 @@ void Tin_inForm::okBitBtnClick() {
     line.values[QStringLiteral("wz_price")] = value(field(QStringLiteral("wz_priceEdit")));
     line.values[window_.store().kind().discountColumn] = value(field(discountBox_));
     line.values[QStringLiteral("remark")] = field(QStringLiteral("remarkEdit"))->text();
+    if (QLineEdit* net = field(netBox_); net->isEnabled()) {
+        // The net amount shown is the line's: worked out from the discount, or typed.
+        line.values[window_.store().kind().netAmountColumn] = value(net);
+        window_.store().keepNet(line);
+    }
     int row = editingId_ ? lines->rowOf(editingId_) : -1;
     if (row < 0) {
         // A blank line of the window takes the new line.
@@ -319,7 +327,11 @@ bool Tin_inForm::eventFilter(QObject* watched, QEvent* e) {
     const bool back = key == Qt::Key_Up;
     const QString name = watched->objectName();
     if (key == Qt::Key_Escape) {
-        clearFields();
+        // Esc clears what was typed; on an empty dialog it closes it.
+        if (field(QStringLiteral("wz_codeEdit"))->text().trimmed().isEmpty())
+            accept();
+        else
+            clearFields();
         return true;
     }
     if (!forward && !back)

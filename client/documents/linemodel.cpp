@@ -46,15 +46,19 @@ QVariant LineModel::headerData(int section, Qt::Orientation orientation, int rol
     return {};
 }
 
+bool LineModel::editable(int column) const {
+    return columns_[column].editable && !(priceLocked_ && columns_[column].name == QLatin1String("wz_price"));
+}
+
 Qt::ItemFlags LineModel::flags(const QModelIndex& index) const {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (index.isValid() && columns_[index.column()].editable)
+    if (index.isValid() && editable(index.column()))
         f |= Qt::ItemIsEditable;
     return f;
 }
 
 bool LineModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (role != Qt::EditRole || !index.isValid() || !columns_[index.column()].editable)
+    if (role != Qt::EditRole || !index.isValid() || !editable(index.column()))
         return false;
     bool ok = false;
     const double v = csv::number(value.toString(), &ok); // finite numbers only; empty is 0
@@ -66,15 +70,13 @@ bool LineModel::setData(const QModelIndex& index, const QVariant& value, int rol
     const QString& column = columns_[index.column()].name;
     line.values[column] = v;
     const DocumentKind& kind = store_.kind();
-    if (column != kind.netAmountColumn) {
-        store_.recompute(line);
-    } else if (netDecides_) {
-        // A typed net amount sets the discount; the list amount follows quantity and price.
-        line.values[kind.discountColumn] = store_.discountFor(line, kind.gridDiscountDecimals);
-        const QVariant net = line.values.value(column);
-        store_.recompute(line);
-        line.values[column] = net;
-    } // otherwise the typed net amount stays as typed
+    if (column == kind.netAmountColumn) {
+        // A typed net amount stays as typed (and is stored so); with 实洋算折扣 it sets the discount too.
+        if (netDecides_)
+            line.values[kind.discountColumn] = store_.discountFor(line, kind.gridDiscountDecimals);
+        store_.keepNet(line);
+    }
+    store_.recompute(line);
     emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
     emit amountsChanged();
     return true;
@@ -89,6 +91,7 @@ int LineModel::columnOf(const QString& name) const {
 
 void LineModel::setLines(QList<DocLine> lines) {
     beginResetModel();
+    priceLocked_ = false;
     lines_ = std::move(lines);
     for (DocLine& l : lines_) {
         l.id = nextId_++;

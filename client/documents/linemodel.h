@@ -35,6 +35,10 @@ public:
     int rowOf(qint64 id) const;
     // Whether a net amount typed in the grid sets the line's discount ("实洋算折扣").
     void setNetDecides(bool on) { netDecides_ = on; }
+    // Whether the price column is read-only (lines taken from an order keep the order's prices). New
+    // lines (setLines, clear) unlock it.
+    void setPriceLocked(bool on) { priceLocked_ = on; }
+    bool priceLocked() const { return priceLocked_; }
     // The grid column showing a line column (-1 when not shown).
     int columnOf(const QString& name) const;
     const DocLine& at(int row) const { return lines_.at(row); }
@@ -54,6 +58,8 @@ private:
     QList<DocLine> lines_;
     qint64 nextId_ = 1;
     bool netDecides_ = false;
+    bool priceLocked_ = false;
+    bool editable(int column) const;
 };
 
 } // namespace kolva

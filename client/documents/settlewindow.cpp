@@ -203,7 +203,8 @@ void SettlementWindow::build() {
     shell::linkButtons(this, nav, doc.links);
     nav->addStretch();
     root->addLayout(nav);
-    root->addWidget(shell::statusBar(this));
+    statusBar_ = shell::statusBar(this);
+    root->addWidget(statusBar_);
 
     editButtons_ = {ok, write};
     connect(ok, &QPushButton::clicked, this, &SettlementWindow::okBitBtnClick);
@@ -396,14 +397,11 @@ void SettlementWindow::okBitBtnClick() {
         return;
     if (!storeShown(true))
         return;
-    // On to the next settlement of the same party and day.
-    const QString party = header_->values().value(kind_.partyColumn).toString();
+    // The stored settlement stays in view, read-only, ready to print; 增加一张单 starts the next one of
+    // the same party.
     const QString stored = code_->text();
-    clearForNew();
-    header_->setParty(party);
-    rows_.clear();
-    showRows();
-    code_->setText(TgrobalsForm::codenext(stored));
+    loadDocument(stored);
+    statusBar_->showMessage(QStringLiteral("单号 %1 已存盘").arg(stored), 8000);
 }
 
 void SettlementWindow::print(const QString& layoutName, const QString& pdfPath) {
@@ -510,7 +508,7 @@ void SettlementWindow::appendBitBtnClick() {
     day_->leave();
     clearForNew();
     header_->setParty(party);
-    code_->setText(from.isEmpty() ? QString() : TgrobalsForm::codenext(from));
+    code_->setText(from.isEmpty() ? QString() : freeNumber(TgrobalsForm::codenext(from)));
     rebuild();
 }
 
@@ -546,12 +544,15 @@ void SettlementWindow::viewDocument() {
 void SettlementWindow::setNumberForDepartment(const QString& department) {
     if (!editable_ || !code_->text().isEmpty())
         return;
+    guarded([&] { code_->setText(freeNumber(Tdm1::instance().grobals().cac_codefirst(department, date_->date()))); });
+}
+
+QString SettlementWindow::freeNumber(QString number) {
     guarded([&] {
-        QString number = Tdm1::instance().grobals().cac_codefirst(department, date_->date());
-        for (int guard = 0; guard < 10000 && store_->documents().exists(number); ++guard)
+        for (int guard = 0; guard < 10000 && !number.isEmpty() && store_->documents().exists(number); ++guard)
             number = TgrobalsForm::codenext(number);
-        code_->setText(number);
     });
+    return number;
 }
 
 } // namespace kolva

@@ -10,6 +10,7 @@ class QDateEdit;
 class QLineEdit;
 class QPushButton;
 class QStandardItemModel;
+class QStatusBar;
 class QTableView;
 
 namespace kolva {
@@ -68,6 +69,8 @@ private:
     void clearForNew();
     void go(const DayNavigator::Move& move);
     void setNumberForDepartment(const QString& department);
+    // The first number from this one on that nothing in the settlement table holds yet ("" stays "").
+    QString freeNumber(QString number);
 
     const SettlementKind& kind_;
     std::unique_ptr<SettlementStore> store_;
@@ -76,6 +79,7 @@ private:
     QDateEdit* date_ = nullptr;
     QDateEdit* inputDate_ = nullptr;
     QLineEdit* code_ = nullptr;
+    QStatusBar* statusBar_ = nullptr;
     QLineEdit* amount_ = nullptr;
     QComboBox* status_ = nullptr;
     QTableView* grid_ = nullptr;

@@ -59,7 +59,8 @@ const DocumentKind& inKind() {
         k.movements = {{"store", 1}};
         k.orderImport = {"buy1_name", "buy1_all", "gfdm", {"已交货"},
                          {"code", "wz_code", "wz_num", "wz_price", "tax_rate", "wz_money", "all_money", "remark"},
-                         {"code", "wz_code", "wz_num", "wz_price", "tax_rate", "wz_money", "all_money", "remark"}};
+                         {"code", "wz_code", "wz_num", "wz_price", "tax_rate", "wz_money", "all_money", "remark"},
+                         {}, "进货订单 {order} 标记为已交货吗?(标记后不再导入)", "已交货"};
         k.csvHeader = QStringLiteral("书号,图书名称,图书规格,计量单位,单价,数量,码洋,税率(％),实洋,备注");
         k.csvHeaderWord = QStringLiteral("图书名称");
         k.csvColumns = QStringList{"wz_code", "wz_name", "wz_type", "wz_unit", "wz_price", "wz_num", "wz_money",

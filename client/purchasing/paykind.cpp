@@ -48,6 +48,8 @@ const SettlementKind& supplierPaymentKind() {
         k.title = QStringLiteral("进货付款单");
         k.headerTable = s.table;
         k.dateColumn = s.dateColumn;
+        // The refund rows purchase returns write under their own numbers are theirs, not payments.
+        k.ownRows = QStringLiteral("NOT EXISTS (SELECT 1 FROM togf_name t WHERE t.code = in_fk.code)");
         k.partyColumn = s.partyColumn;
         k.goodsLines = false;
         k.labels = {"进货付款", "付款日期", "付款单号", {}, "没有进货付款单", "没有你要查找的付款单"};

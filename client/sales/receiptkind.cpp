@@ -47,6 +47,10 @@ const SettlementKind& customerReceiptKind() {
         k.title = QStringLiteral("销售收款单");
         k.headerTable = s.table;
         k.dateColumn = s.dateColumn;
+        // The receipts that cash sales, the till and refunded returns write under their own numbers
+        // are theirs, not receipts of this window.
+        k.ownRows = QStringLiteral("NOT EXISTS (SELECT 1 FROM show_name s WHERE s.code = show_sk.code AND s.type1 <> '销售') "
+                                   "AND NOT EXISTS (SELECT 1 FROM toxf_name t WHERE t.code = show_sk.code)");
         k.partyColumn = s.partyColumn;
         k.goodsLines = false;
         k.labels = {"销售收款", "收款日期", "收款单号", {}, "没有销售收款单", "没有你要查找的收款单"};

@@ -94,6 +94,8 @@ const DocumentKind& showXkKind() {
         // The sales document of another kind of sale, paid in full when it is saved.
         DocumentKind k = showKind();
         k.word = QStringLiteral("show_xk");
+        k.entryWord = QStringLiteral("show"); // entered by whoever enters sales documents
+        k.editButtonText = QStringLiteral("编辑商品");
         k.type1 = QStringLiteral("现款");
         k.labels.caption = QStringLiteral("现款销售");
         k.labels.none = QStringLiteral("没有现款销售单");

@@ -84,6 +84,7 @@ const DocumentKind& showKind() {
         k.orderImport = {"reshow_name", "reshow_all", "xfdm", {},
                          {"code", "wz_code", "wz_num", "wz_price", "rate", "wz_money", "remark", "my_money"},
                          {"code", "wz_code", "wz_num", "wz_price", "rate", "wz_money", "remark", "all_money"}};
+        k.priceLockedAfterOrderImport = true;
         k.pickNeedsStore = QStringLiteral("请先选择仓库");
         k.csvHeader = kCsvHeader;
         k.csvHeaderWord = QStringLiteral("图书名称");

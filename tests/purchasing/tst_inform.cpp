@@ -411,10 +411,26 @@ private slots:
         QCOMPARE(w.lines()->rowCount(), 2);
         QCOMPARE(w.lines()->at(0).values.value("wz_name").toString(), QString("围城"));
         QCOMPARE(w.lines()->at(0).values.value("all_money").toDouble(), 125.16);
+        // The save asks once whether the order is delivered now; OK (the default) closes it with the save.
         w.okBitBtnClick();
-        QCOMPARE(rec->texts(), QStringList());
+        const QString question = "进货订单 PO-0001 标记为已交货吗?(标记后不再导入)";
+        QCOMPARE(rec->texts(), QStringList{question});
         QCOMPARE(db().scalar("SELECT buy1_code FROM in_name").toString(), QString("PO-0001"));
         QCOMPARE(stock("A-00002"), 4.0);
+        QCOMPARE(db().scalar("SELECT status FROM buy1_name WHERE code = 'PO-0001'").toString(), QString("已交货"));
+        QApplication::sendEvent(box, &in);
+        QCOMPARE(box->findText("PO-0001"), -1);
+        // Answered Cancel, the order stays open for the rest still to come.
+        rec->clear();
+        rec->confirmAnswers = {false};
+        db().exec("INSERT INTO buy1_all (code, wz_code, wz_num, wz_price, tax_rate) VALUES ('PO-0004', 'A-00001', 1, 29.8, 70)");
+        w.appendBitBtnClick();
+        box->setCurrentIndex(box->findText("PO-0004"));
+        w.takePurchaseOrder("PO-0004");
+        w.okBitBtnClick();
+        QCOMPARE(rec->texts(), QStringList{"进货订单 PO-0004 标记为已交货吗?(标记后不再导入)"});
+        QCOMPARE(db().scalar("SELECT count(*) FROM in_name").toInt(), 2);
+        QCOMPARE(db().scalar("SELECT status FROM buy1_name WHERE code = 'PO-0004'").toString(), QString());
     }
 
     void aFailedSaveKeepsTheWindow() {

@@ -9,6 +9,7 @@
 #include "receiptform.h"
 #include "receiptkind.h"
 #include "settleprint.h"
+#include "tillsale.h"
 #include "widgets.h"
 #include "windowfixture.h"
 
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <QTest>
 
 using namespace kolva;
@@ -189,8 +191,17 @@ private slots:
         f->rec->confirmAnswers = {true};
         w.okBitBtnClick();
         QCOMPARE(count("in_fk WHERE code = '" + number + "'"), 1);
-        QVERIFY(w.rows().isEmpty());
+        // The stored payment stays in view, read-only, as a stored document does.
+        QCOMPARE(w.number(), number);
+        QVERIFY(!w.editable());
+        QCOMPARE(child<QStatusBar>(w, {})->currentMessage(), QString("单号 %1 已存盘").arg(number));
+        QCOMPARE(w.rows().size(), 1);
+        QCOMPARE(w.rows()[0].settled, 42000);
+        // 增加一张单: the next number, the same supplier's open documents.
+        w.appendBitBtnClick();
+        QVERIFY(w.editable());
         QCOMPARE(w.number(), TgrobalsForm::codenext(number));
+        QCOMPARE(w.rows().size(), 3);
 
         // Back on the stored payment: read-only, and printing stores nothing more.
         w.setNumber(number);
@@ -202,6 +213,30 @@ private slots:
         w.print("打印(a4)", pdf);
         QVERIFY(QFile(pdf).size() > 1000);
         QCOMPARE(count("in_fk"), 3);
+    }
+
+    // Receipts and the till share show_sk and its numbers: the receipt window lists and numbers its own
+    // receipts only, and the till proposes a number nothing holds yet.
+    void receiptNumbersKeepClearOfTheTill() {
+        const QDate today = QDate::currentDate();
+        const QString sale = today.toString("'MS-ls01-'yyMMdd") + "0001";
+        db().exec("INSERT INTO show_name (code, date1, type1, xfdm) VALUES (?, ?, '零售', 'C00001')", {sale, today});
+        db().exec("INSERT INTO show_sk (code, sk_date, show_code, sk_money, xfdm) VALUES (?, ?, ?, 10, 'C00001')",
+                  {sale, today, sale});
+        DocumentStore receipts(db(), customerReceiptKind().header);
+        QCOMPARE(receipts.dayList(today), QStringList());
+        Tshow_skForm w;
+        QVERIFY(w.editable()); // the day holds no receipt: a new one
+        auto* department = child<QComboBox>(w, "departmentBox");
+        department->setCurrentText("门市部");
+        emit department->textActivated("门市部");
+        QCOMPARE(w.number(), today.toString("'MS-'yyMMdd") + "0001");
+        // A receipt stored under the till's next number (as an older version could) moves the till on.
+        const QString taken = today.toString("'MS-ls01-'yyMMdd") + "0002";
+        db().exec("INSERT INTO show_sk (code, sk_date, show_code, sk_money, xfdm) VALUES (?, ?, ?, 5, 'C00001')",
+                  {taken, today, sale});
+        QCOMPARE(receipts.dayList(today), QStringList{taken});
+        QCOMPARE(till::freeNumber(db(), "门市部", "1", today), today.toString("'MS-ls01-'yyMMdd") + "0003");
     }
 
     void printingANewPaymentRunsTheChecks() {

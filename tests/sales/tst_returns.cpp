@@ -50,7 +50,7 @@ private slots:
     void init() {
         QFETCH_GLOBAL(QString, engine);
         f = std::make_unique<test::WindowFixture>(engine);
-        db().exec("INSERT INTO base (yes1) VALUES ('是'), ('否')");
+        // 是否退款's 是 and 否 come with a new database, as they do for a new shop.
         db().exec("INSERT INTO kc_name_all (code1, store, num) VALUES ('A-00001', '总仓', 10), ('A-00002', '总仓', 2)");
     }
     void cleanup() { f.reset(); }
@@ -182,7 +182,7 @@ private slots:
         QCOMPARE(paid[0][1].toDouble(), 60.0);
         QCOMPARE(paid[0].mid(2), (QVariantList{"现金", "现金", "ZP-778", number, "C00001", "门市部"}));
 
-        // 算折扣: 实洋 50 on 3 x 25 gives 67 percent; the line then shows what it will be stored with.
+        // 算折扣: 实洋 50 on 3 x 25 gives 67 percent, and the typed 实洋 stays (it is what is stored).
         w.appendBitBtnClick();
         fillHeader(w);
         child<QLineEdit>(w, "txm_codeEdit")->setText("A-00002");
@@ -192,8 +192,8 @@ private slots:
         QCOMPARE(w.lines()->at(0).values.value("wz_money").toDouble(), 50.0);
         child<QPushButton>(w, "cacu_rateBitBtn")->click();
         QCOMPARE(w.lines()->at(0).values.value("rate").toDouble(), 67.0);
-        QCOMPARE(w.lines()->at(0).values.value("wz_money").toDouble(), 50.25);
-        QCOMPARE(child<QLineEdit>(w, "All_MoneyEdit")->text(), QString("50.25"));
+        QCOMPARE(w.lines()->at(0).values.value("wz_money").toDouble(), 50.0);
+        QCOMPARE(child<QLineEdit>(w, "All_MoneyEdit")->text(), QString("50.00"));
     }
 
     // A number held by another kind of sale is refused and that sale stays as it was.
