@@ -19,6 +19,7 @@ ReportDescription fundQuery(bool income) {
     d.word = QStringLiteral("zj2_%1_cx").arg(side);
     d.windowClass = QStringLiteral("Tzj2_%1_cxForm").arg(side);
     d.caption = income ? QStringLiteral("其它收入情况查询") : QStringLiteral("其它支出情况查询");
+    d.runsByItself = true;
     QList<Filter> period = periodFilters();
     period[0].label = QStringLiteral("从");
     d.filters = period << Filter{Filter::Kind::Search, QStringLiteral("search"), QStringLiteral("查询关键字"),

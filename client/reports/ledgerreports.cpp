@@ -158,7 +158,6 @@ ReportDescription partyDetail(const Side& s) {
     d.busyMessage = kBusy;
     d.doneMessage = kDone;
     d.emptyMessage = kEmpty;
-    d.announceDone = d.announceDoneWhenEmpty = true;
     d.csvHeader = QStringLiteral("图书代码,图书名称,计量单位,数量,定价,价格,码洋,实洋");
     d.csvColumns = {QStringLiteral("wz_code"),  QStringLiteral("wz_name"),  QStringLiteral("wz_unit"),  QStringLiteral("wz_num"),
                     QStringLiteral("my_price"), QStringLiteral("wz_price"), QStringLiteral("my_money"), QStringLiteral("wz_money")};
@@ -396,15 +395,28 @@ Result openDetail(Db& db, const Side& s, const Params& p, const Progress& progre
         dated.insert(row.value(QStringLiteral("code")).toString(), row.value(QStringLiteral("date1")).toDate());
     }
     progress(1, 3);
+    // A return's refund is a payment row under the return's own number; a return taken from a document
+    // is counted with that document above, and so is its refund.
+    QHash<QString, QString> settles;
+    for (const QVariantMap& row :
+         readRows(db,
+                  QStringLiteral("SELECT code, %1 AS doc FROM %2 WHERE %3 = ? AND coalesce(%1, '') <> ''")
+                      .arg(s.retDoc, s.retHeader, s.party),
+                  {party}))
+        settles.insert(row.value(QStringLiteral("code")).toString(), row.value(QStringLiteral("doc")).toString());
+    auto documentOf = [&](const QVariant& doc) { return settles.value(doc.toString(), doc.toString()); };
     // Everything paid on each document, all dates.
-    QMap<QString, double> paidAll;
+    QMap<QString, long double> paidSum;
     for (const QVariantMap& row :
          readRows(db,
                   QStringLiteral("SELECT coalesce(%1, '') AS doc, sum(coalesce(%2, 0)) AS s FROM %3 WHERE %4 = ? "
                                  "GROUP BY coalesce(%1, '')")
                       .arg(s.payDoc, s.payMoney, s.pay, s.party),
                   {party}))
-        paidAll.insert(row.value(QStringLiteral("doc")).toString(), roundMoney(row.value(QStringLiteral("s")).toDouble()));
+        paidSum[documentOf(row.value(QStringLiteral("doc")))] += row.value(QStringLiteral("s")).toDouble();
+    QMap<QString, double> paidAll;
+    for (auto it = paidSum.cbegin(); it != paidSum.cend(); ++it)
+        paidAll.insert(it.key(), roundMoney(it.value()));
     QStringList where{QStringLiteral("%1 = ?").arg(s.party)};
     QVariantList params{party};
     addPeriod(where, params, p, s.payDate);
@@ -436,7 +448,7 @@ Result openDetail(Db& db, const Side& s, const Params& p, const Progress& progre
                               {QStringLiteral("open"), roundMoney(static_cast<long double>(once) - paid)}};
     };
     for (const QVariantMap& pay : payments) {
-        const QString doc = pay.value(QStringLiteral("doc")).toString();
+        const QString doc = documentOf(pay.value(QStringLiteral("doc")));
         // A payment on no known document owes what its own row recorded.
         const double due = owed.contains(doc) ? owed.value(doc) : pay.value(QStringLiteral("recorded")).toDouble();
         add(doc, due, pay.value(QStringLiteral("paid_date")), pay.value(QStringLiteral("paid_code")).toString(),

@@ -166,7 +166,14 @@ QString chosen(const ReportDescription& d, const Params& p, const QString& key, 
 
 QString codeByName(Db& db, const QString& table, const QString& name) {
     Q_ASSERT(table == QLatin1String("gfdm") || table == QLatin1String("xfdm"));
-    return db.scalar(QStringLiteral("SELECT min(code) FROM %1 WHERE unitname = ?").arg(table), {name}).toString();
+    // Its full name first; a clerk may also type its code or its pinyin initials.
+    for (const char* match : {"unitname = ?", "code = ?", "upper(short) = upper(?)"}) {
+        const QString code =
+            db.scalar(QStringLiteral("SELECT min(code) FROM %1 WHERE %2").arg(table, QLatin1String(match)), {name}).toString();
+        if (!code.isEmpty())
+            return code;
+    }
+    return {};
 }
 
 QList<Filter> periodFilters() {

@@ -151,6 +151,8 @@ struct ReportDescription {
     QString word;        // rights word, and the kolvactl report name
     QString windowClass; // the window's class name
     QString caption;     // window caption
+    QString runCaption = QStringLiteral("查询"); // the button that runs it
+    bool runsByItself = false; // the window runs it as it opens and again on every change of a date
     QList<Filter> filters;
     QList<ResultColumn> columns;
     QList<Total> totals;
@@ -161,8 +163,6 @@ struct ReportDescription {
     int steps = 1;          // steps the query reports through Progress
     QString emptyMessage;   // shown when a run gives no row; empty: none
     QString doneMessage;    // shown in the status label after a run
-    bool announceDone = false; // and in a message box
-    bool announceDoneWhenEmpty = false; // and even after the empty message
     bool blankTotalsWhenEmpty = false;  // a run without rows leaves the total boxes empty
     QString busyMessage;    // the status label while the query runs
     QString note;           // a line under the grid ("注:…")
@@ -265,7 +265,8 @@ void addJournalLines(Db& db, QStringList& where, QVariantList& params, const Par
 void asJournal(ReportDescription& d, const QString& note);
 // The entry of columns at the place of a Choice filter's chosen item (the first when none is chosen).
 QString chosen(const ReportDescription& d, const Params& p, const QString& key, const QStringList& columns);
-// The code of the supplier (gfdm) or customer (xfdm) whose unitname is name; empty when none.
+// The code of the supplier (gfdm) or customer (xfdm) that name names: its unitname, else its code, else its
+// pinyin initials (the first in code order); empty when none.
 QString codeByName(Db& db, const QString& table, const QString& name);
 // The "from" and "to" filters: "查询日期  从" and "到".
 QList<Filter> periodFilters();

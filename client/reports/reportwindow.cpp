@@ -1,4 +1,5 @@
 #include "reportwindow.h"
+#include "datebox.h"
 #include "commands.h"
 #include "db.h"
 #include "errors.h"
@@ -196,10 +197,7 @@ ReportWindow::ReportWindow(const ReportDescription& d, QWidget* parent) : ui::Wo
             break;
         }
         case Filter::Kind::Date: {
-            auto* e = new QDateEdit(QDate::currentDate(), this);
-            e->setCalendarPopup(true);
-            e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-            box = e;
+            box = new ui::DateBox(QDate::currentDate(), this);
             break;
         }
         case Filter::Kind::Radio: {
@@ -227,6 +225,9 @@ ReportWindow::ReportWindow(const ReportDescription& d, QWidget* parent) : ui::Wo
             else
                 for (QRadioButton* b : box->findChildren<QRadioButton*>())
                     b->setChecked(b->text() == v);
+        } else if (auto* c = qobject_cast<QComboBox*>(box); c && !f.emptyMessage.isEmpty() && !c->isEditable() && c->count() > 0) {
+            // A choice that may not stay empty opens on its first entry: a query runs as it opens.
+            c->setCurrentIndex(0);
         }
         if (!f.objectName.isEmpty())
             box->setObjectName(f.objectName);
@@ -273,7 +274,7 @@ ReportWindow::ReportWindow(const ReportDescription& d, QWidget* parent) : ui::Wo
         b->setAutoDefault(false);
         return b;
     };
-    QPushButton* find = button("findBitBtn", QStringLiteral("查询"));
+    QPushButton* find = button("findBitBtn", d_.runCaption);
     QPushButton* printButton = button("printBitBtn", QStringLiteral("打印"));
     QPushButton* exportButton = button("exportBitBtn", QStringLiteral("导出数据"));
     QPushButton* quit = button("quitBitBtn", QStringLiteral("退出"));
@@ -289,6 +290,12 @@ ReportWindow::ReportWindow(const ReportDescription& d, QWidget* parent) : ui::Wo
     }
     buttons->addWidget(quit);
     connect(find, &QPushButton::clicked, this, &ReportWindow::findBitBtnClick);
+    if (d_.runsByItself) {
+        for (QWidget* box : std::as_const(boxes_))
+            if (auto* date = qobject_cast<QDateEdit*>(box))
+                connect(date, &QDateEdit::dateChanged, this, &ReportWindow::findBitBtnClick);
+        QMetaObject::invokeMethod(this, &ReportWindow::findBitBtnClick, Qt::QueuedConnection);
+    }
     connect(printButton, &QPushButton::clicked, this, [this] { print(); });
     connect(exportButton, &QPushButton::clicked, this, [this] { exportData(); });
     connect(quit, &QPushButton::clicked, this, &ReportWindow::reject);
@@ -467,8 +474,10 @@ Params ReportWindow::params() const {
             p.insert(it.key(), c->currentText());
         else if (auto* e = qobject_cast<QLineEdit*>(it.value()))
             p.insert(it.key(), e->text());
-        else if (auto* e = qobject_cast<QDateEdit*>(it.value()))
+        else if (auto* e = qobject_cast<QDateEdit*>(it.value())) {
+            e->interpretText(); // a date still being typed counts
             p.insert(it.key(), e->date());
+        }
     }
     for (auto it = checks_.cbegin(); it != checks_.cend(); ++it)
         p.insert(it.key() + QStringLiteral("On"), it.value()->isChecked());
@@ -597,8 +606,6 @@ void ReportWindow::findBitBtnClick() {
     const bool empty = result_.rows.isEmpty();
     if (empty && !d_.emptyMessage.isEmpty())
         messages().inform(d_.emptyMessage);
-    if (d_.announceDone && (!empty || d_.announceDoneWhenEmpty || d_.emptyMessage.isEmpty()))
-        messages().inform(d_.doneMessage);
 }
 
 void ReportWindow::exportData(const QString& given) {

@@ -235,10 +235,7 @@ ReportDescription statReport(Side side, Span span) {
     d.busyMessage = QStringLiteral("正在统计，请稍候...");
     d.doneMessage = QStringLiteral("统计完成");
     d.emptyMessage = QStringLiteral("统计结果，无业务数据");
-    // Which windows also say "统计完成" in a box: the stock-in day and year windows even after an empty
-    // run; the sales year window only in its label.
-    d.announceDone = !(side == Side::Sales && span == Span::Year);
-    d.announceDoneWhenEmpty = in && span != Span::Month;
+    d.runCaption = QStringLiteral("统计");
 
     const QString what = in ? QStringLiteral("进仓") : QStringLiteral("销售");
     d.csvHeader = (span == Span::Day ? QStringLiteral("统计日期") : span == Span::Month ? QStringLiteral("统计月份")

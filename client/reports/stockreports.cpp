@@ -152,7 +152,6 @@ ReportDescription quantityReport() {
     };
     d.steps = 2;
     d.doneMessage = kDone;
-    d.announceDone = true;
     d.csvHeader = QStringLiteral("图书代码,书名,规格/型号,计量单位,数量,仓库");
     d.csvColumns = {QStringLiteral("code1"), QStringLiteral("wz_name"), QStringLiteral("wz_type"), QStringLiteral("wz_unit"),
                     QStringLiteral("num"), QStringLiteral("store")};
@@ -241,7 +240,6 @@ ReportDescription valueReport() {
     };
     d.steps = 3;
     d.doneMessage = kDone;
-    d.announceDone = true;
     d.csvHeader = QStringLiteral("图书代码,书名,规格/型号,计量单位,数量,单价,金额,仓库");
     d.csvColumns = {QStringLiteral("code1"), QStringLiteral("wz_name"), QStringLiteral("wz_type"), QStringLiteral("wz_unit"),
                     QStringLiteral("num"), QStringLiteral("price1"), QStringLiteral("money1"), QStringLiteral("store")};
@@ -310,7 +308,6 @@ ReportDescription alarmReport() {
     };
     d.steps = 2;
     d.doneMessage = kDone;
-    d.announceDone = true;
     d.csvHeader = QStringLiteral("图书代码,书名,规格/型号,计量单位,数量,告警点,仓库");
     d.csvColumns = {QStringLiteral("code1"), QStringLiteral("wz_name"), QStringLiteral("wz_type"), QStringLiteral("wz_unit"),
                     QStringLiteral("num"), QStringLiteral("alarm_num"), QStringLiteral("store")};

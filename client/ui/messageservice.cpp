@@ -50,7 +50,7 @@ QString runFileDialog(QFileDialog::AcceptMode mode, QFileDialog::FileMode fileMo
     }
     const QFileInfo given(suggested);
     dialog.setDirectory(given.isAbsolute() ? given.absolutePath() : startFolder());
-    if (!suggested.isEmpty() && fileMode != QFileDialog::Directory)
+    if (!given.fileName().isEmpty() && fileMode != QFileDialog::Directory)
         dialog.selectFile(given.fileName());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
@@ -91,8 +91,9 @@ void WidgetMessages::warn(const QString& text, const QString& caption) {
     box.exec();
 }
 
-QString WidgetMessages::openFileName(const QString& caption, const QString& filter) {
-    return runFileDialog(QFileDialog::AcceptOpen, QFileDialog::ExistingFile, caption, filter, {});
+QString WidgetMessages::openFileName(const QString& caption, const QString& filter, const QString& start) {
+    return runFileDialog(QFileDialog::AcceptOpen, QFileDialog::ExistingFile, caption, filter,
+                         start.isEmpty() ? QString() : start + QStringLiteral("/"));
 }
 
 QString WidgetMessages::saveFileName(const QString& caption, const QString& filter, const QString& suggested) {
@@ -133,8 +134,8 @@ void MessageRecorder::warn(const QString& text, const QString& caption) {
 
 QString MessageRecorder::nextFile() { return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst(); }
 
-QString MessageRecorder::openFileName(const QString& caption, const QString&) {
-    shown.append({QStringLiteral("open"), QString(), caption});
+QString MessageRecorder::openFileName(const QString& caption, const QString&, const QString& start) {
+    shown.append({QStringLiteral("open"), start, caption});
     return nextFile();
 }
 
@@ -143,8 +144,8 @@ QString MessageRecorder::saveFileName(const QString& caption, const QString&, co
     return nextFile();
 }
 
-QString MessageRecorder::directory(const QString& caption, const QString&) {
-    shown.append({QStringLiteral("directory"), QString(), caption});
+QString MessageRecorder::directory(const QString& caption, const QString& start) {
+    shown.append({QStringLiteral("directory"), start, caption});
     return nextFile();
 }
 

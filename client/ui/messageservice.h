@@ -14,8 +14,9 @@ class MessageService : public Messages {
 public:
     // A warning box with its own caption (for example "警告!").
     virtual void warn(const QString& text, const QString& caption) = 0;
-    // File dialogs; an empty result means cancelled.
-    virtual QString openFileName(const QString& caption, const QString& filter) = 0;
+    // File dialogs; an empty result means cancelled. An open dialog starts in start when given, else
+    // where the last file dialog ended.
+    virtual QString openFileName(const QString& caption, const QString& filter, const QString& start = {}) = 0;
     virtual QString saveFileName(const QString& caption, const QString& filter, const QString& suggested = {}) = 0;
     virtual QString directory(const QString& caption, const QString& start = {}) = 0;
 };
@@ -31,7 +32,7 @@ public:
     void inform(const QString& text, const QString& caption) override;
     bool confirm(const QString& text, const QString& caption) override;
     void warn(const QString& text, const QString& caption) override;
-    QString openFileName(const QString& caption, const QString& filter) override;
+    QString openFileName(const QString& caption, const QString& filter, const QString& start = {}) override;
     QString saveFileName(const QString& caption, const QString& filter, const QString& suggested) override;
     QString directory(const QString& caption, const QString& start) override;
 };
@@ -45,7 +46,7 @@ public:
 
     struct Shown {
         QString kind; // "inform", "confirm", "warn", "open", "save", "directory"
-        QString text;
+        QString text;  // of a file dialog: the folder it was asked to start in
         QString caption;
     };
     QList<Shown> shown;
@@ -61,7 +62,7 @@ public:
     void inform(const QString& text, const QString& caption) override;
     bool confirm(const QString& text, const QString& caption) override;
     void warn(const QString& text, const QString& caption) override;
-    QString openFileName(const QString& caption, const QString& filter) override;
+    QString openFileName(const QString& caption, const QString& filter, const QString& start = {}) override;
     QString saveFileName(const QString& caption, const QString& filter, const QString& suggested) override;
     QString directory(const QString& caption, const QString& start) override;
 

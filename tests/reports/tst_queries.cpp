@@ -277,7 +277,7 @@ private slots:
         QTest::newRow("sales returns") << "Ttoxf_cxForm" << QStringList{"没有符合条件的数据"};
         QTest::newRow("receipts") << "Tshow_sk_cxForm" << QStringList{};
         QTest::newRow("stocktakes") << "Tcheck_cxForm" << QStringList{};
-        QTest::newRow("transfer journal") << "Tchg_lszForm" << QStringList{"请选择排序方式"};
+        QTest::newRow("transfer journal") << "Tchg_lszForm" << QStringList{}; // opens sorted by its first order
     }
     void emptyRuns() {
         QFETCH(QString, windowClass);

@@ -335,6 +335,13 @@ private slots:
         QVERIFY(isRegistered(windowClass));
         std::unique_ptr<QDialog> w(createWindow(windowClass, nullptr));
         auto& rw = dynamic_cast<ReportWindow&>(*w);
+        // The choices open on their first entries; emptied by the clerk, they are refused.
+        for (QComboBox* c : rw.findChildren<QComboBox*>()) {
+            if (c->isEditable())
+                continue;
+            QVERIFY2(c->currentIndex() == 0, qPrintable(c->objectName()));
+            c->setCurrentIndex(-1);
+        }
         test::click(rw, "findBitBtn");
         QCOMPARE(f->rec->said(), messages);
         QCOMPARE(rw.model()->rowCount(), 0);
@@ -359,7 +366,7 @@ private slots:
         choose(w, "storeBox", "总仓");
         choose(w, "sortComboBox", "按图书代码排序");
         test::click(w, "findBitBtn");
-        QCOMPARE(f->rec->said(), QStringList{"统计完毕"});
+        QCOMPARE(f->rec->said(), QStringList()); // said in the window's label, not in a box to close
         QCOMPARE(child<QLabel>(w, "tjLabel")->text(), QString("统计完毕"));
         QCOMPARE(test::edit(w, "all_moneyEdit")->text(), QString("195.00"));
         QCOMPARE(w.model()->rowCount(), 2);

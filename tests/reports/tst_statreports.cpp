@@ -62,12 +62,13 @@ void insertShop(Db& db) {
             "('TH-2603200001', '2026-03-20', '总仓', 'C00001', 48, 60, 'CG-2603010001')");
     db.exec("INSERT INTO togf_all (code, date1, wz_code, wz_num, wz_price, tax_rate, store, all_money, wz_money) VALUES "
             "('TH-2603200001', '2026-03-20', 'A-00001', 3, 20, 80, '总仓', 60, 48)");
-    // Payments: the first stock-in (owing 112 after its return) paid 100 and 60, then 48 refunded;
-    // the second paid 50 of 120; the supplier C00002 paid in full.
+    // Payments: the first stock-in (owing 112 after its return) paid 100 and 60, then 48 refunded by
+    // the return, whose refund row is filed under the return's own number as its save writes it; the
+    // second paid 50 of 120; the supplier C00002 paid in full.
     db.exec("INSERT INTO in_fk (code, fk_date, gfdm, in_code, all_money, fk_money) VALUES "
             "('FK-2603050001', '2026-03-05', 'C00001', 'CG-2603010001', 160, 100), "
             "('FK-2603100001', '2026-03-10', 'C00001', 'CG-2603010001', 60, 60), "
-            "('FK-2603200001', '2026-03-20', 'C00001', 'CG-2603010001', 48, -48), "
+            "('TH-2603200001', '2026-03-20', 'C00001', 'TH-2603200001', -48, -48), "
             "('FK-2603250001', '2026-03-25', 'C00001', 'CG-2603150001', 120, 50), "
             "('FK-2603310001', '2026-03-31', 'C00002', 'CG-2603310001', 50.4, 50.4)");
     // Sales: 码洋 in all_money, 实洋 in wz_money. A-00002 is sold below its cost of 14.40.
@@ -81,7 +82,7 @@ void insertShop(Db& db) {
             "('MS-2603100001', '2026-03-10', 'A-00002', 3, 18, 50, '总仓', 54, 27), "
             "('xk-2603100001', '2026-03-10', 'A-00001', 1, 25, 100, '门市仓', 25, 25), "
             "('MS-2603120001', '2026-03-12', 'A-00002', 1, 18, 0, '门市仓', 18, 0)");
-    // A return of 2 copies of the first sale, refunded.
+    // A return of 2 copies of the first sale, refunded (the refund filed under the return's number).
     db.exec("INSERT INTO toxf_name (code, date1, store, xfdm, all_money, my_money, show_code) VALUES "
             "('XT-2603150001', '2026-03-15', '门市仓', 'C00001', 40, 50, 'MS-2603020001')");
     db.exec("INSERT INTO toxf_all (code, date1, wz_code, wz_num, wz_price, rate, store, all_money, wz_money) VALUES "
@@ -89,7 +90,7 @@ void insertShop(Db& db) {
     db.exec("INSERT INTO show_sk (code, sk_date, xfdm, show_code, all_money, sk_money) VALUES "
             "('SK-2603050001', '2026-03-05', 'C00001', 'MS-2603020001', 200, 100), "
             "('SK-2603100001', '2026-03-10', 'C00001', 'xk-2603100001', 25, 25), "
-            "('SK-2603150001', '2026-03-15', 'C00001', 'MS-2603020001', 40, -40)");
+            "('XT-2603150001', '2026-03-15', 'C00001', 'XT-2603150001', -40, -40)");
     db.exec("INSERT INTO zj2_in_all (date1, department, brief, code1, in_money, name1) VALUES "
             "('2026-03-15', '门市部', '房租收入', '2603150001', 1000, '周敏'), "
             "('2026-03-15', '门市部', '废纸', '2603150002', 35.5, '周敏'), "
@@ -190,11 +191,11 @@ private slots:
             << "in_fk_mx" << with(march(), {{"supplier", "人民文学出版社"}, {"status", "全部"}})
             << QStringList{"doc", "all_money", "paid", "paid_code", "status", "owed_once"}
             << QStringList{"CG-2603010001/112/100/FK-2603050001/已结帐/112", "CG-2603010001/112/60/FK-2603100001/已结帐/0",
-                           "CG-2603010001/112/-48/FK-2603200001/已结帐/0", "CG-2603150001/120/50/FK-2603250001/未结帐/120",
+                           "CG-2603010001/112/-48/TH-2603200001/已结帐/0", "CG-2603150001/120/50/FK-2603250001/未结帐/120",
                            "CG-2604010001/36/0//未结帐/36", "CG-2701010001/10/0//未结帐/10"};
         QTest::newRow("payables detail, settled") << "in_fk_mx" << with(march(), {{"supplier", "人民文学出版社"}, {"status", "已结帐"}})
                                                   << QStringList{"paid_code"}
-                                                  << QStringList{"FK-2603050001", "FK-2603100001", "FK-2603200001"};
+                                                  << QStringList{"FK-2603050001", "FK-2603100001", "TH-2603200001"};
         QTest::newRow("receivables detail")
             << "show_sk_mx" << with(march(), {{"customer", "城南中学"}, {"status", "全部"}})
             << QStringList{"doc", "all_money", "paid", "status", "owed_once"}
@@ -370,7 +371,7 @@ private slots:
         auto* store = child<QComboBox>(w, "storeBox");
         store->setCurrentIndex(store->findText("全部仓库"));
         test::click(w, "findBitBtn");
-        QCOMPARE(f->rec->said(), QStringList{"统计完成"});
+        QCOMPARE(f->rec->said(), QStringList()); // 统计完成 is a note in the window, not a box to close
         QCOMPARE(w.model()->rowCount(), 2);
         QCOMPARE(child<QLineEdit>(w, "all_moneyEdit")->text(), QString("366.40"));
         const ChartData c = w.chart();
@@ -425,10 +426,12 @@ private slots:
         ReportWindow w(*reportByWord("margin_xf2"));
         child<QDateEdit>(w, "DateTimePicker1")->setDate(QDate(2026, 3, 1));
         child<QDateEdit>(w, "DateTimePicker2")->setDate(QDate(2026, 3, 31));
-        test::click(w, "findBitBtn");
-        QCOMPARE(f->rec->said(), QStringList{"请选择查询方式"});
-        f->rec->clear();
+        // A choice that may not stay empty opens on its first entry, so the first query runs.
         auto* mode = child<QComboBox>(w, "queryComboBox");
+        QCOMPARE(mode->currentText(), QString("按商品名称查询"));
+        test::click(w, "findBitBtn");
+        QCOMPARE(f->rec->said(), QStringList());
+        QCOMPARE(w.model()->rowCount(), 2);
         mode->setCurrentIndex(mode->findText("按业务员查询"));
         QVERIFY(child<QRadioButton>(w, "RadioButton1")->isChecked());
         test::click(w, "findBitBtn");
@@ -442,7 +445,8 @@ private slots:
         QCOMPARE(w.model()->columnCount(), 10);
     }
 
-    // The sales year window says 统计完成 in its label only; an empty list leaves its totals empty.
+    // 统计完成 is said in the window's label, never in a box to close; an empty list leaves its totals
+    // empty.
     void messagesAfterARun() {
         ReportWindow year(*reportByWord("tj_show_year"));
         child<QLineEdit>(year, "yearEdit")->setText("1999");
@@ -456,7 +460,7 @@ private slots:
         child<QComboBox>(day, "storeBox")->setCurrentIndex(child<QComboBox>(day, "storeBox")->findText("全部仓库"));
         child<QDateEdit>(day, "DateTimePicker1")->setDate(QDate(1999, 1, 1));
         test::click(day, "findBitBtn");
-        QCOMPARE(f->rec->said(), (QStringList{"统计结果，无业务数据", "统计完成"}));
+        QCOMPARE(f->rec->said(), QStringList{"统计结果，无业务数据"});
         ReportWindow funds(*reportByWord("zj2_in_cx"));
         test::click(funds, "findBitBtn");
         QCOMPARE(funds.model()->rowCount(), 0);
