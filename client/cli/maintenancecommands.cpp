@@ -185,6 +185,13 @@ int priceHistoryCommand(const QStringList& args) {
     q.department = a.options.value(QStringLiteral("department"));
     q.person = a.options.value(QStringLiteral("person"));
     auto db = openDatabase(false);
+    // The book by its code, barcode (ISBN), pinyin initials or name, when that names one book.
+    const QStringList named = goodsNamedBy(*db, q.goods, 2);
+    if (named.size() != 1) {
+        err(named.isEmpty() ? QStringLiteral("没有此商品") : QStringLiteral("不止一种图书符合: ") + q.goods);
+        return 1;
+    }
+    q.goods = named.first();
     const PriceHistory h = priceHistory(*db, q);
     if (h.rows.isEmpty()) {
         err(kNoRows);

@@ -6,6 +6,7 @@
 #include "messages.h"
 
 #include <QDialog>
+#include <QLineEdit>
 
 #include <memory>
 #include <QHash>
@@ -177,9 +178,15 @@ bool openModal(const QString& windowClass, QWidget* parent) {
     return true;
 }
 
-QStringList pickCodes(const QString& windowClass, QWidget* parent) {
-    if (!openModal(windowClass, parent))
+QStringList pickCodes(const QString& windowClass, QWidget* parent, const QString& search) {
+    std::unique_ptr<QDialog> w(createWindow(windowClass, parent));
+    if (!w)
         return {};
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    if (!search.isEmpty())
+        if (auto* find = w->findChild<QLineEdit*>(QStringLiteral("findEdit")))
+            find->setText(search); // the picker lists what matches it
+    w->exec();
     QStringList codes;
     try {
         for (const QString& line : handoff::readLines(QString::fromLatin1(handoff::kCode)))

@@ -51,8 +51,9 @@ bool openModal(const QString& windowClass, QWidget* parent);
 void registerClosingTask(std::function<void()> task);
 void runClosingTasks();
 // Opens the pick dialog of that window class modally and returns the codes it handed back (non-empty
-// lines of code.txt); empty when it was cancelled, nothing was chosen or the dialog is not built.
-QStringList pickCodes(const QString& windowClass, QWidget* parent);
+// lines of code.txt); empty when it was cancelled, nothing was chosen or the dialog is not built. With a
+// search text the dialog opens listing what matches it (its find box holds the text).
+QStringList pickCodes(const QString& windowClass, QWidget* parent, const QString& search = {});
 
 // The gate: true when the operator (first line of name.txt) may run the command; otherwise shows the
 // refusal (unless silent) and returns false.

@@ -29,7 +29,7 @@ public:
         return true;
     }
     void warn(const QString& text, const QString& caption) override { log(QStringLiteral("warn"), text, caption); }
-    QString openFileName(const QString& caption, const QString&) override {
+    QString openFileName(const QString& caption, const QString&, const QString&) override {
         log(QStringLiteral("open"), {}, caption);
         return {};
     }
@@ -85,7 +85,11 @@ int runClient(int argc, char** argv) {
     registerCoreWindows();
     Tdm1 dm;
     Tsecu_shuForm logon;
-    QObject::connect(&logon, &Tsecu_shuForm::finished, &app, &QApplication::quit, Qt::QueuedConnection);
+    // The program ends with the log-on window, whatever is still open: leaving every event loop at once,
+    // not asking the windows to close (QApplication::quit would, and a main window still open behind a
+    // backup or restore would ask "确定要退出菜单吗?" and, answered 取消, keep a program without its
+    // log-on window).
+    QObject::connect(&logon, &Tsecu_shuForm::finished, &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     logon.show();
     QApplication::exec();
     return 0;

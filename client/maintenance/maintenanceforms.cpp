@@ -3,6 +3,7 @@
 #include "basiclists.h"
 #include "commands.h"
 #include "deletion.h"
+#include "document.h"
 #include "documentscript.h"
 #include "errors.h"
 #include "grobals.h"
@@ -55,13 +56,18 @@ QLabel* label(QWidget* parent, const QString& text, const QString& name = {}) {
     return l;
 }
 
-// Ends the program as closing the log-on window does; nothing when the window was opened some other way.
+// Ends the program as closing the log-on window does (the program ends with it, every window at once,
+// without the main window's question or its closing work: the database was just backed up, restored or
+// cleared, and the day's backup is not written over with it). Nothing when the window was opened some
+// other way.
 void endProgram(QWidget* w) {
     QWidget* top = w->parentWidget();
     while (top && top->parentWidget())
         top = top->parentWidget();
-    if (top && top->objectName() == QLatin1String("secu_shuForm"))
+    if (top && top->objectName() == QLatin1String("secu_shuForm")) {
+        handoff::remove(QString::fromLatin1(handoff::kCode));
         QMetaObject::invokeMethod(top, &QWidget::close, Qt::QueuedConnection);
+    }
 }
 
 // Shows a failure: the text of the program's own errors, the recovery message for the database's.
@@ -183,10 +189,17 @@ TrestoreForm::TrestoreForm(QWidget* parent) : ProgramEndingWindow(parent) {
 void TrestoreForm::okBitBtnClick() {
     if (!messages().confirm(QStringLiteral("数据恢复只在服务器端才有效，要继续么?")))
         return;
-    const QString file = ui::service().openFileName(QStringLiteral("数据恢复"), QStringLiteral("所有文件 (*)"));
+    Tdm1& dm = Tdm1::instance();
+    QString folder;
+    try {
+        if (const QString backups = backupFolder(dm.db()); QFileInfo(backups).isDir())
+            folder = backups; // where the backups are
+    } catch (const Error&) {
+        // no folder to start in: the dialog starts where the last one ended
+    }
+    const QString file = ui::service().openFileName(QStringLiteral("数据恢复"), QStringLiteral("所有文件 (*)"), folder);
     if (file.isEmpty())
         return;
-    Tdm1& dm = Tdm1::instance();
     RestoreOptions options;
     try {
         if (const int others = otherSessions(dm.db()); others > 0) {
@@ -682,9 +695,20 @@ void TpriceForm::findBitBtnClick() {
         messages().inform(kChooseGoods);
         return;
     }
+    // The book by its code, barcode (ISBN), pinyin initials or name; a text naming several opens the picker.
+    QStringList named;
+    if (!guarded([&] { named = goodsNamedBy(Tdm1::instance().db(), goods_->text(), 2); }))
+        return;
+    if (named.size() > 1)
+        named = pickCodes(QStringLiteral("TwzdmselForm3"), this, goods_->text().trimmed()).mid(0, 1);
+    if (named.isEmpty()) {
+        messages().inform(QStringLiteral("没有此商品"));
+        return;
+    }
+    goods_->setText(named.first());
     PriceQuery q;
     q.side = sales_ ? PriceSide::Sales : PriceSide::Purchase;
-    q.goods = goods_->text().trimmed();
+    q.goods = named.first();
     q.from = from_->date();
     q.to = to_->date();
     if (partyCheck_->isChecked())

@@ -25,7 +25,7 @@ QList<PartnerChoice> partnerChoices(Db& db, const PartnerKind& kind, const Partn
         break;
     case PartnerFilter::By::Text: {
         QStringList parts;
-        for (const char* c : {"code", "unitname", "address"}) {
+        for (const char* c : {"code", "unitname", "short", "address"}) {
             parts << db.containsExpr(QStringLiteral("upper(%1)").arg(QLatin1String(c)),
                                      QStringLiteral("upper(?)"));
             params << filter.value;

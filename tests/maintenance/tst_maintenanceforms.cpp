@@ -16,6 +16,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLabel>
@@ -189,8 +190,15 @@ private slots:
         QCOMPARE(rec().said(), QStringList{"数据恢复只在服务器端才有效，要继续么?"});
         rec().fileAnswers = {f->t->dir() + "/full"};
         rec().clear();
+        QVERIFY(QDir().mkpath(maintenance::backupFolder(Tdm1::instance().db())));
         click(w, "okBitBtn");
         QVERIFY2(rec().last().startsWith("数据库已还原成功"), qPrintable(rec().said().join(" / ")));
+        // The file dialog opened where the backups are.
+        const auto opened = std::find_if(rec().shown.cbegin(), rec().shown.cend(), [](const ui::MessageRecorder::Shown& s) {
+            return s.kind == QLatin1String("open");
+        });
+        QVERIFY(opened != rec().shown.cend());
+        QCOMPARE(opened->text, maintenance::backupFolder(Tdm1::instance().db()));
         QVERIFY(child<QLabel>(w, "restoreLabel")->isHidden());
         QCOMPARE(Tdm1::instance().db().number("SELECT count(*) FROM in_all"), 2.0);
         // A file that is not a backup: refused, the data stays, the label stays up.
