@@ -4,6 +4,8 @@
 #include "schema.h"
 
 #include <QCryptographicHash>
+
+#include <array>
 #include <QRegularExpression>
 #include <QSqlQuery>
 
@@ -119,6 +121,37 @@ QString textType(const Db& db, int length) {
 }
 
 QString numberType(const Db& db) { return db.isPostgres() ? QStringLiteral("double precision") : QStringLiteral("REAL"); }
+
+// Choice lists whose values the windows need or give a meaning to (a refund on "是", an order closed by
+// "已交货", the default 收款类型 and 付款类型): a list that comes into being, with its table or as a new
+// column, starts with them, so that a new shop can sell, take receipts and return goods at once.
+struct Seed {
+    const char* table;
+    const char* column;
+    std::array<const char*, 3> values; // nullptr ends a shorter list
+};
+const Seed kSeeds[] = {
+    {"base", "jh_status", {"未交货", "已交货", "已完成"}},
+    {"base", "sk_type", {"应收款", "预收款", nullptr}},
+    {"base", "fk_type", {"应付款", "预付款", nullptr}},
+    {"base", "yes1", {"是", "否", nullptr}},
+};
+
+// The statements that fill a new list column with its values (none for other columns). The values are
+// the program's own constants.
+QStringList seedSql(const QString& table, const QString& column) {
+    QStringList out;
+    for (const Seed& s : kSeeds) {
+        if (table != QLatin1String(s.table) || column != QLatin1String(s.column))
+            continue;
+        QStringList rows;
+        for (const char* v : s.values)
+            if (v)
+                rows << QStringLiteral("('%1')").arg(QString::fromUtf8(v));
+        out << QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(table, column, rows.join(QStringLiteral(", ")));
+    }
+    return out;
+}
 
 QString addColumnSql(const QString& table, const QString& column, const QString& type) {
     return QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, column, type);
@@ -254,7 +287,8 @@ std::vector<Step> plan(const Db& db, const Catalogue& catalogue) {
             if (c != t->end())
                 continue;
             const QString type = e.op == Op::AddText ? textType(db, e.length) : numberType(db);
-            steps.push_back({QStringLiteral("add %1.%2 %3").arg(table, arg, type), {addColumnSql(table, arg, type)}});
+            steps.push_back({QStringLiteral("add %1.%2 %3").arg(table, arg, type),
+                             QStringList{addColumnSql(table, arg, type)} + seedSql(table, arg)});
             t->insert(arg, ColumnInfo{type, e.op == Op::AddText ? e.length : 0});
         } else if (e.op == Op::WidenText) {
             // Only ever widens: a column that already holds e.length characters or more is left alone.
@@ -271,10 +305,13 @@ std::vector<Step> plan(const Db& db, const Catalogue& catalogue) {
     for (const schema::Table& t : schema::tables()) {
         auto have = cat.tables.find(t.name);
         if (have == cat.tables.end()) {
-            steps.push_back({QStringLiteral("create %1").arg(t.name), {schema::createTableSql(db, t)}});
+            Step create{QStringLiteral("create %1").arg(t.name), {schema::createTableSql(db, t)}};
             QHash<QString, ColumnInfo> cols;
-            for (const schema::Column& c : t.columns)
+            for (const schema::Column& c : t.columns) {
                 cols.insert(c.name, ColumnInfo{schema::columnType(db, c), c.kind == schema::Kind::Text ? -1 : 0});
+                create.sql << seedSql(t.name, c.name);
+            }
+            steps.push_back(std::move(create));
             cat.tables.insert(t.name, cols);
             continue;
         }
@@ -282,7 +319,8 @@ std::vector<Step> plan(const Db& db, const Catalogue& catalogue) {
             if (have->contains(c.name))
                 continue;
             const QString type = schema::columnType(db, c);
-            steps.push_back({QStringLiteral("add %1.%2 %3").arg(t.name, c.name, type), {addColumnSql(t.name, c.name, type)}});
+            steps.push_back({QStringLiteral("add %1.%2 %3").arg(t.name, c.name, type),
+                             QStringList{addColumnSql(t.name, c.name, type)} + seedSql(t.name, c.name)});
             have->insert(c.name, ColumnInfo{type, c.kind == schema::Kind::Text ? -1 : 0});
         }
     }

@@ -70,11 +70,16 @@ std::vector<CodeListKind> makeKinds() {
                               {"dutycall", "职称"},
                               {"area", "区域"},
                               {"fp_type", "发票类型"},
-                              {"fk_type", "付款类型"}});
+                              {"fk_type", "付款类型"},
+                              {"sk_type", "收款类型"},
+                              {"sex", "性别"},
+                              {"jh_status", "订单状况"},
+                              {"yes1", "是否退款"}});
     base.rightsWord = QStringLiteral("base");
-    // Five choice lists side by side: a value may repeat across lists, not within one.
+    // The choice lists of every window, side by side: a value may repeat across lists, not within one.
     base.uniqueColumns = {QStringLiteral("experience"), QStringLiteral("dutycall"), QStringLiteral("area"),
-                          QStringLiteral("fp_type"), QStringLiteral("fk_type")};
+                          QStringLiteral("fp_type"),    QStringLiteral("fk_type"),  QStringLiteral("sk_type"),
+                          QStringLiteral("sex"),        QStringLiteral("jh_status"), QStringLiteral("yes1")};
     v.push_back(base);
 
     CodeListKind dep =

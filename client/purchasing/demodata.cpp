@@ -132,9 +132,10 @@ void fillDemoData(Db& db, const DemoSizes& sizes, const std::function<void(int, 
             exec(db, "INSERT INTO sfk (sfk_name, bank_name, bank_code) VALUES (?, ?, ?)",
                  {QString::fromUtf8(n), QString::fromUtf8(b), QString::fromUtf8(c)});
         exec(db, "INSERT INTO rmb (name1, rate1) VALUES ('人民币', 1), ('美元', 7.1), ('港币', 0.91)");
-        exec(db, "INSERT INTO base (experience, dutycall, area, fp_type, fk_type) VALUES "
-                 "('本科', '经理', '城区', '普通发票', '现金'), ('大专', '主管', '郊县', '增值税发票', '转账'), "
-                 "('高中', '职员', '外地', '', '支票')");
+        // The lists the program fills itself (收款类型, 付款类型, 订单状况, 是否退款) came with the schema.
+        exec(db, "INSERT INTO base (experience, dutycall, area, fp_type, sex) VALUES "
+                 "('本科', '经理', '城区', '普通发票', '男'), ('大专', '主管', '郊县', '增值税发票', '女'), "
+                 "('高中', '职员', '外地', '', '')");
         const QStringList departments{QStringLiteral("采购部"), QStringLiteral("门市部"), QStringLiteral("批发部"),
                                       QStringLiteral("财务部"), QStringLiteral("仓储部")};
         for (int i = 0; i < 12; ++i) {
@@ -194,7 +195,6 @@ void fillDemoData(Db& db, const DemoSizes& sizes, const std::function<void(int, 
         keepers << buyers.first();
     if (sellers.isEmpty())
         sellers << QPair<QString, QString>{QStringLiteral("周敏"), QStringLiteral("门市部")};
-    exec(db, "INSERT INTO base (jh_status) VALUES ('未交货'), ('已交货'), ('已完成')");
 
     // Stock-in documents over the past days, through the document service.
     QStringList goods;

@@ -14,6 +14,15 @@ using namespace kolva;
 class TestSchema : public QObject {
     Q_OBJECT
 
+    // The values of one list of base, in stored order.
+    static QStringList baseList(Db& db, const QString& column) {
+        QStringList out;
+        for (const QVariantList& row :
+             db.rows(QStringLiteral("SELECT %1 FROM base WHERE coalesce(%1, '') <> '' ORDER BY %2").arg(column, db.storedOrder()), {}))
+            out << row.value(0).toString();
+        return out;
+    }
+
     static QString typeOf(Db& db, const QString& table, const QString& column) {
         return upgrade::readCatalogue(db).tables.value(table).value(column).type.toLower();
     }
@@ -36,6 +45,11 @@ private slots:
                                             {"wzdmtemp", "pf_show"}, {"function_limited", "yes1"}})
             QVERIFY2(cat.tables.value(table).contains(column), qPrintable(QString("%1.%2").arg(table, column)));
         QVERIFY(schema::tables().size() >= 120);
+        // The lists the windows cannot work without come with a new database.
+        QCOMPARE(baseList(t.db(), "sk_type"), (QStringList{"应收款", "预收款"}));
+        QCOMPARE(baseList(t.db(), "fk_type"), (QStringList{"应付款", "预付款"}));
+        QCOMPARE(baseList(t.db(), "jh_status"), (QStringList{"未交货", "已交货", "已完成"}));
+        QCOMPARE(baseList(t.db(), "yes1"), (QStringList{"是", "否"}));
 
         // Names in any letter case reach the same table.
         t.db().exec("INSERT INTO IN_ALL (CODE, WZ_NUM) VALUES (?, ?)", {"A-2612140001", 3});
@@ -114,6 +128,9 @@ private slots:
         db.exec("INSERT INTO kc_name_all (code1, store, num) VALUES ('A-00001', '总仓', 3.5)");
         db.exec("INSERT INTO kc_name_all (code1, store, num) VALUES ('A-00002', NULL, 1)");
         db.exec("INSERT INTO kc_name_all (code1, store, num) VALUES ('A-00002', '', 4)");
+        // A choice list the shop filled itself, from before 订单状况 and 是否退款.
+        db.exec("CREATE TABLE base (experience varchar(20), sk_type varchar(20))");
+        db.exec("INSERT INTO base (experience, sk_type) VALUES ('本科', '现款')");
 
         const upgrade::Report r = upgrade::run(db);
         QVERIFY2(r.failed.isEmpty(), qPrintable(r.failed.join('\n')));
@@ -139,6 +156,11 @@ private slots:
         QCOMPARE(db.scalar("SELECT count(*) FROM kc_name_all").toInt(), 2);
         QCOMPARE(db.number("SELECT num FROM kc_name_all WHERE code1 = 'A-00001'"), 5.5);
         QCOMPARE(db.number("SELECT num FROM kc_name_all WHERE code1 = 'A-00002' AND store = ''"), 5.0);
+        // The shop's own list stays as it is; the lists that came with the upgrade bring their values.
+        QCOMPARE(baseList(db, "sk_type"), QStringList{"现款"});
+        QCOMPARE(baseList(db, "experience"), QStringList{"本科"});
+        QCOMPARE(baseList(db, "jh_status"), (QStringList{"未交货", "已交货", "已完成"}));
+        QCOMPARE(baseList(db, "yes1"), (QStringList{"是", "否"}));
 
         QVERIFY(upgrade::plan(db, upgrade::readCatalogue(db)).empty());
     }

@@ -147,6 +147,7 @@ private slots:
         QFETCH(QList<bool>, answers);
         QFETCH(int, left);
         QFETCH(int, asked);
+        db().exec("DELETE FROM base"); // the lists a new database brings: the grid holds the two rows only
         db().exec(insert);
         std::unique_ptr<QDialog> w(createWindow(window, nullptr));
         auto* form = qobject_cast<CodeListGridForm*>(w.get());
@@ -649,6 +650,7 @@ private slots:
     }
 
     void basicListsCheck() {
+        db().exec("DELETE FROM base"); // every list empty, the choice lists a new database brings as well
         QStringList opened;
         QTimer closer;
         closer.setInterval(0);
