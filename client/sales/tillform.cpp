@@ -4,6 +4,7 @@
 #include "csv.h"
 #include "db.h"
 #include "delegates.h"
+#include "errors.h"
 #include "grobals.h"
 #include "linemodel.h"
 #include "logon.h"
@@ -319,6 +320,7 @@ void Tshow_lsForm::build() {
 
     for (QWidget* w : std::initializer_list<QWidget*>{card_, scan_, num_, price_, rate_, paid_, ok_, print_, print1_})
         w->installEventFilter(this);
+    ui::selectAllOnEntry(scan_); // a code kept there is replaced by the next scan
     connect(scan_, &QLineEdit::textChanged, this, &Tshow_lsForm::scan);
     // Each key in 数量 and 折扣 recomputes the line once the text is a number other than 0.
     for (QLineEdit* box : {num_, rate_})
@@ -352,6 +354,7 @@ void Tshow_lsForm::build() {
     connect(pick, &QPushButton::clicked, this, &Tshow_lsForm::pickCustomer);
     connect(find, &QPushButton::clicked, this, &Tshow_lsForm::findBitBtnClick);
     connect(grid_, &QTableView::clicked, this, [this](const QModelIndex& i) { lineChosen(i.row()); });
+    connect(grid_, &QTableView::doubleClicked, this, [this] { pickGoods(); });
     connect(ok_, &QPushButton::clicked, this, [this] { okBitBtnClick(); });
     connect(print_, &QPushButton::clicked, this, &Tshow_lsForm::printBitBtnClick);
     connect(print1_, &QPushButton::clicked, this, &Tshow_lsForm::print1BitBtnClick);
@@ -440,31 +443,33 @@ void Tshow_lsForm::showPanel(bool on) {
     panel_->setVisible(on);
 }
 
-bool Tshow_lsForm::headerPasses() {
-    QStringList refused;
-    if (!guarded([&] { refused = store_->checkHeader(header()); }))
-        return false;
-    for (const QString& m : refused)
-        messages().inform(m);
-    return refused.isEmpty();
-}
+void Tshow_lsForm::scan(const QString& text) { takeScan(text, false); }
 
-void Tshow_lsForm::scan(const QString& text) {
+Tshow_lsForm::ScanResult Tshow_lsForm::takeScan(const QString& text, bool entered) {
     if (text.isEmpty() || !mayEnter_)
-        return;
+        return ScanResult::Unknown;
     QString goods;
     if (!guarded([&] { goods = store_->goodsForScan(text); }) || goods.isEmpty())
-        return; // still being typed
+        return ScanResult::Unknown; // still being typed
     // A book scanned while a stored sale is shown starts the next sale.
     if (!editable_) {
         appendBitBtnClick();
         if (!editable_)
-            return;
+            return ScanResult::Unknown;
     }
-    if (!headerPasses()) {
-        const QSignalBlocker b(scan_);
-        scan_->clear();
-        return;
+    // While the header is incomplete the code stays in the box. Its messages come with Enter: a box
+    // shown while the code is still arriving would be closed at once by the scanner's own Enter.
+    QStringList refused;
+    if (!guarded([&] { refused = store_->checkHeader(header()); }))
+        return ScanResult::HeaderIncomplete;
+    if (!refused.isEmpty()) {
+        if (entered)
+            for (const QString& m : refused)
+                messages().inform(m);
+        else
+            QApplication::beep();
+        scan_->selectAll(); // the next scan takes its place
+        return ScanResult::HeaderIncomplete;
     }
     DocLine line;
     line.values[QStringLiteral("wz_code")] = goods;
@@ -474,7 +479,7 @@ void Tshow_lsForm::scan(const QString& text) {
             store_->fillFromGoods(line, showLsKind().scanRule);
             shape = line.values.value(QStringLiteral("wz_type")).toString();
         }))
-        return;
+        return ScanResult::Unknown;
     // A book without a sales discount sells at the full price.
     if (line.values.value(QStringLiteral("rate")).toDouble() == 0)
         line.values[QStringLiteral("rate")] = 100.0;
@@ -494,7 +499,24 @@ void Tshow_lsForm::scan(const QString& text) {
     cacu1();
     const QSignalBlocker b(scan_);
     scan_->clear();
-    scan_->setProperty("justScanned", true);
+    scan_->setProperty("justScanned", !entered);
+    scan_->setFocus();
+    return ScanResult::Added;
+}
+
+void Tshow_lsForm::pickGoods(const QString& search) {
+    if (!mayEnter_)
+        return;
+    const QStringList picked = pickCodes(QStringLiteral("TwzdmselForm3"), this, search);
+    if (picked.isEmpty()) {
+        messages().inform(QStringLiteral("你没有选择图书"));
+        return;
+    }
+    // Each book picked is sold as if scanned; an incomplete header stops at the first, with its messages.
+    for (const QString& code : picked)
+        if (takeScan(code, true) != ScanResult::Added)
+            break;
+    scan_->setProperty("justScanned", false);
     scan_->setFocus();
 }
 
@@ -661,6 +683,7 @@ bool Tshow_lsForm::okBitBtnClick() {
 }
 
 bool Tshow_lsForm::printReceipt(const QString& number, double paid) {
+    bool ok = true;
     return guarded([&] {
         Db& db = Tdm1::instance().db();
         till::Receipt r = till::storedReceipt(db, number, paid, TgrobalsForm::currentOperator(), QDateTime::currentDateTime(),
@@ -671,8 +694,14 @@ bool Tshow_lsForm::printReceipt(const QString& number, double paid) {
         }
         if (paid <= 0)
             r.paid = r.total; // a receipt printed later: paid exactly
-        till::sendToTillPrinter(till::receiptBytes(r), Settings::load());
-    });
+        try {
+            till::sendToTillPrinter(till::receiptBytes(r), Settings::load());
+        } catch (const FileError& e) {
+            // The sale is stored whatever the printer does; its receipt can be printed again later.
+            messages().inform(QStringLiteral("小票没有打印：%1。\n销售单 %2 已存盘，打印机修好后可以再打印小票。").arg(e.text(), number));
+            ok = false;
+        }
+    }) && ok;
 }
 
 void Tshow_lsForm::printBitBtnClick() {
@@ -782,8 +811,19 @@ bool Tshow_lsForm::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if (enter && !scan_->text().trimmed().isEmpty()) {
-            QApplication::beep();
+            // A code kept while the header was incomplete is taken now, or its messages are shown.
+            const QString text = scan_->text();
+            if (takeScan(text, true) != ScanResult::Unknown)
+                return true;
+            // Pinyin initials or part of a name: the goods picker on the books they match.
+            QStringList named;
+            guarded([&] { named = goodsNamedBy(Tdm1::instance().db(), text, 1); });
             scan_->clear();
+            if (!named.isEmpty() && mayEnter_) {
+                pickGoods(text);
+                return true;
+            }
+            QApplication::beep();
             messages().inform(QStringLiteral("没有此商品"));
             return true;
         }

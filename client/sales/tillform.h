@@ -41,6 +41,7 @@ public:
     void print1BitBtnClick();         // 汇总打印
     void deleteBitBtnClick();         // 删除图书
     void findBitBtnClick();           // 查找单号
+    void pickGoods(const QString& search = {}); // the goods picker (grid double-click), each book sold as scanned
     void appendBitBtnClick();         // 增加一张单
     void discardBitBtnClick();        // 删除本单 (a sale not stored yet)
     void loadDay();
@@ -53,8 +54,10 @@ protected:
 private:
     void build();
     QVariantMap header() const;
-    // The header checks before a scan adds a line: false (after showing the messages) when one fails.
-    bool headerPasses();
+    // A scanned or typed code: added as a line, kept in the box because the header is incomplete
+    // (entered: its messages shown), or not a book (yet).
+    enum class ScanResult { Added, HeaderIncomplete, Unknown };
+    ScanResult takeScan(const QString& text, bool entered);
     void showTotals();
     void resetStrip();
     void showPanel(bool on);

@@ -138,10 +138,14 @@ QString freeNumber(Db& db, const QString& department, const QString& till, const
     if (number.isEmpty())
         return {};
     // One statement for the day's last number of this till, then the next; a gap left by a deleted
-    // sale is not filled.
+    // sale is not filled. A receipt filed under such a number holds it as well (the sale's own receipt
+    // row goes there).
     const QString stem = number.left(number.size() - 4);
-    const QVariant last = db.scalar(QStringLiteral("SELECT max(code) FROM show_name WHERE substr(code, 1, ?) = ? AND length(code) = ?"),
-                                    {int(stem.size()), stem, int(number.size())});
+    const QVariantList part{int(stem.size()), stem, int(number.size())};
+    const QVariant last = db.scalar(QStringLiteral("SELECT max(code) FROM (SELECT code FROM show_name WHERE substr(code, 1, ?) = ? "
+                                                   "AND length(code) = ? UNION ALL SELECT code FROM show_sk WHERE "
+                                                   "substr(code, 1, ?) = ? AND length(code) = ?) x"),
+                                    part + part);
     if (const QString l = text(last); !l.isEmpty() && numberTailIsInteger(l))
         number = TgrobalsForm::codenext(l);
     return number;
@@ -253,13 +257,30 @@ QByteArray summaryBytes(const QString& company, const QDate& today, const QList<
     return gbk::encode(out.join(QLatin1Char('\n')) + QLatin1Char('\n'));
 }
 
+QString printFailure(const QString& printer, const QString& said) {
+    // What the print system said goes to the log; the clerk is told in the program's words.
+    qWarning("lp: %s", qUtf8Printable(said));
+    const QString reason = said.toLower();
+    const QString named = printer.isEmpty() ? QString() : QStringLiteral(" %1 ").arg(printer);
+    if (reason.contains(QLatin1String("no default destination")))
+        return QStringLiteral("没有设置默认打印机");
+    if (reason.contains(QLatin1String("does not exist")) || reason.contains(QLatin1String("unknown destination")) ||
+        reason.contains(QLatin1String("not found")))
+        return QStringLiteral("打印机%1不存在").arg(named);
+    if (reason.contains(QLatin1String("connect")) || reason.contains(QLatin1String("scheduler")))
+        return QStringLiteral("打印服务没有运行");
+    if (reason.contains(QLatin1String("not accepting")) || reason.contains(QLatin1String("disabled")))
+        return QStringLiteral("打印机%1暂停使用").arg(named);
+    return QStringLiteral("打印机出错");
+}
+
 void sendToTillPrinter(const QByteArray& gbkBytes, const Settings& settings) {
     const QString printer = settings.value(QStringLiteral("till_printer")).trimmed();
     if (printer.startsWith(QLatin1Char('/'))) {
         QFile device(printer);
         if (!device.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered) ||
             device.write(gbkBytes) != gbkBytes.size() || !device.flush())
-            throw FileError(QStringLiteral("小票打印机不能写入: %1 (%2)").arg(printer, device.errorString()));
+            throw FileError(QStringLiteral("小票打印机 %1 不能写入").arg(printer));
         return;
     }
     QStringList args;
@@ -273,11 +294,11 @@ void sendToTillPrinter(const QByteArray& gbkBytes, const Settings& settings) {
     QProcess lp;
     lp.start(QStringLiteral("lp"), args);
     if (!lp.waitForStarted(5000))
-        throw FileError(QStringLiteral("不能启动打印命令 lp: %1").arg(lp.errorString()));
+        throw FileError(QStringLiteral("打印服务没有安装"));
     lp.write(data);
     lp.closeWriteChannel();
     if (!lp.waitForFinished(30000) || lp.exitStatus() != QProcess::NormalExit || lp.exitCode() != 0)
-        throw FileError(QStringLiteral("小票打印失败: %1").arg(QString::fromLocal8Bit(lp.readAllStandardError()).trimmed()));
+        throw FileError(printFailure(printer, QString::fromLocal8Bit(lp.readAllStandardError()).trimmed()));
 }
 
 } // namespace till

@@ -78,6 +78,8 @@ QByteArray summaryBytes(const QString& company, const QDate& today, const QList<
 // device file written raw; any other name a CUPS queue sent raw (lp -d QUEUE -o raw); without a setting
 // the text goes to the default printer as plain text (UTF-8). Throws FileError naming what failed.
 void sendToTillPrinter(const QByteArray& gbkBytes, const Settings& settings);
+// What went wrong, in the program's words, from what the print command said (which goes to the log).
+QString printFailure(const QString& printer, const QString& said);
 
 // Amounts as the till shows them: the shortest decimal text of the amount in cents ("17.5", "20").
 QString amountText(double v);

@@ -53,7 +53,7 @@ private slots:
         QFETCH_GLOBAL(QString, engine);
         f = std::make_unique<test::WindowFixture>(engine);
         db().exec("UPDATE sfk SET bank_name = '现金—人民币'");
-        db().exec("INSERT INTO base (sk_type) VALUES ('应收款')");
+        // 收款类型 comes with a new database, as it does for a new shop.
         db().exec("UPDATE xfdm SET card = '8888'");
         db().exec("INSERT INTO xfdm (code, unitname, card) VALUES ('C00002', '无卡客户', '')");
         db().exec("INSERT INTO kc_name_all (code1, store, num) VALUES ('A-00001', '总仓', 10), ('A-00002', '总仓', 2)");
@@ -142,17 +142,26 @@ private slots:
         Tshow_lsForm w;
         openShift(w);
         show(w);
-        type("A-00001");
+        // A scan before the header is complete: its messages come with the scanner's Enter (a box shown
+        // at once would be closed by it), and the code waits in the box, selected.
+        auto* scanBox = child<QLineEdit>(w, "txm_codeEdit");
+        QTest::keyClicks(scanBox, "A-00001");
+        QCOMPARE(said(), QStringList());
+        type("");
         QCOMPARE(said(), QStringList{"客户不能为空"});
         QCOMPARE(w.lines()->at(0).goods(), QString());
+        QCOMPARE(scanBox->text(), QString("A-00001"));
+        QCOMPARE(scanBox->selectedText(), QString("A-00001"));
         // A card box emptied again picks nobody (not the customer without a card).
         auto* card = child<QLineEdit>(w, "cardEdit");
         card->setText("8888");
         card->clear();
         QCOMPARE(child<QLineEdit>(w, "xfmcEdit")->text(), QString("城南中学"));
-        // The same book twice: two lines; 删除图书 on one leaves the other.
-        child<QLineEdit>(w, "txm_codeEdit")->setFocus();
-        type("A-00001");
+        // With the header complete, Enter takes the code kept; each scan is a line of its own, and
+        // 删除图书 on one of the same book leaves the other.
+        scanBox->setFocus();
+        type("");
+        QCOMPARE(w.lines()->rowCount(), 1);
         type("A-00001");
         QCOMPARE(w.lines()->rowCount(), 2);
         QCOMPARE(w.totalText(), QString("50.4"));
@@ -237,7 +246,9 @@ private slots:
         type("A-00001");
         child<QPushButton>(w, "printBitBtn")->click();
         QCOMPARE(said().size(), 1);
-        QVERIFY2(said().first().startsWith("小票打印机不能写入"), qPrintable(said().first()));
+        // Said in the program's words, with the sale stored.
+        QVERIFY2(said().first().startsWith("小票没有打印：小票打印机") && said().first().contains("已存盘"),
+                 qPrintable(said().first()));
         QCOMPARE(db().scalar("SELECT count(*) FROM show_name").toInt(), 1);
         QCOMPARE(db().scalar("SELECT count(*) FROM show_sk").toInt(), 1);
         QCOMPARE(f->stock("A-00001"), 9.0);
@@ -297,6 +308,24 @@ private slots:
         QCOMPARE(printed.mid(3, 5), (QStringList{"商品类别   数量   金额", QString(13, ' ') + "1" + QString(5, ' ') + "3",
                                                  "A" + QString(12, ' ') + "3" + QString(5, ' ') + "75.2", "-----------------",
                                                  " 总数量:4  总金额:78.2元"}));
+    }
+
+    // The print system's own words go to the log; the cashier reads what happened in Chinese.
+    void printFailuresInTheProgramsWords_data() {
+        QTest::addColumn<QString>("printer");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("no default") << "" << "lp: Error - No default destination." << "没有设置默认打印机";
+        QTest::newRow("unknown queue") << "till" << "lp: Error - The printer or class does not exist." << "打印机 till 不存在";
+        QTest::newRow("no scheduler") << "" << "lp: Error - Unable to connect to server" << "打印服务没有运行";
+        QTest::newRow("paused") << "till" << "lp: Error - Destination \"till\" is not accepting jobs." << "打印机 till 暂停使用";
+        QTest::newRow("anything else") << "" << "lp: something odd" << "打印机出错";
+    }
+    void printFailuresInTheProgramsWords() {
+        QFETCH(QString, printer);
+        QFETCH(QString, said);
+        QFETCH(QString, told);
+        QCOMPARE(till::printFailure(printer, said), told);
     }
 };
 
