@@ -231,7 +231,7 @@ Tdatabase_checkForm::Tdatabase_checkForm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("database_checkForm"));
     setWindowTitle(QStringLiteral("数据校验及升级"));
     auto* box = new QVBoxLayout(this);
-    tjLabel_ = label(this, {}, QStringLiteral("tjLabel"));
+    tjLabel_ = label(this, QStringLiteral("选择旧数据库，再按“开始迁移”"), QStringLiteral("tjLabel"));
     tjLabel_->setMinimumWidth(360);
     box->addWidget(tjLabel_);
     progress_ = new QProgressBar(this);
@@ -779,7 +779,7 @@ TmigrateForm::TmigrateForm(Db& db, QWidget* parent) : ProgramEndingWindow(parent
     enable();
 
     auto* row = new QHBoxLayout;
-    tjLabel_ = label(this, {}, QStringLiteral("tjLabel"));
+    tjLabel_ = label(this, QStringLiteral("选择旧数据库，再按“开始迁移”"), QStringLiteral("tjLabel"));
     tjLabel_->setMinimumWidth(360);
     progress_ = new QProgressBar(this);
     progress_->setObjectName(QStringLiteral("ProgressBar1"));
@@ -796,7 +796,7 @@ TmigrateForm::TmigrateForm(Db& db, QWidget* parent) : ProgramEndingWindow(parent
                                       QStringLiteral("行/秒")});
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->verticalHeader()->hide();
-    grid_->horizontalHeader()->setStretchLastSection(true);
+    grid_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     box->addWidget(grid_, 3);
     notes_ = new QPlainTextEdit(this);
     notes_->setObjectName(QStringLiteral("notesMemo"));
@@ -889,7 +889,8 @@ void TmigrateForm::okBitBtnClick() {
             grid_->setItem(i, c, item);
         }
     }
-    grid_->resizeColumnsToContents();
+    for (int c = 1; c < grid_->columnCount(); ++c)
+        grid_->resizeColumnToContents(c);
     // The notes: everything of the summary but its table of rows.
     QStringList notes;
     for (const QString& line : migrate::summaryLines(report))

@@ -296,7 +296,7 @@ public:
                             flush();
                     }
                 }
-                if ((r.read & 1023) == 0 && clock.elapsed() - lastSaid >= 200) {
+                if ((r.read & 511) == 0 && clock.elapsed() - lastSaid >= 100) {
                     lastSaid = clock.elapsed();
                     p.rows = r.read;
                     p.fraction = reader->fraction();

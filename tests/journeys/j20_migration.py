@@ -3,8 +3,8 @@ the clerk opens 数据迁移, picks the folder of the old server's exports in th
 The program asks before it replaces the data (answered 取消 first: nothing happens; then 确定). While
 the tables are copied the window shows the table, its rows and rows per second, and the progress bar
 moves; afterwards the result grid lists every table with its rows read and written and the notes say
-which balances disagreed with the documents. Esc closes the window and ends the program, and the old
-shop's operator logs on with his old password."""
+which balances disagreed with the documents. Esc closes the window and the program ends (after the
+main window's own question), and the old shop's operator logs on with his old password."""
 
 import os
 import subprocess
@@ -12,7 +12,7 @@ import subprocess
 import harness
 
 WINDOW = "数据迁移"
-LINES = 120000  # stock-in lines beyond the fixture's own: enough for the progress to be seen
+LINES = 200000  # stock-in lines beyond the fixture's own: enough for the progress to be seen
 
 
 def make_export(j):
@@ -30,42 +30,50 @@ def setup(j):
     make_export(j)
 
 
+def status_found(j):
+    """The window's status line, found before the copy starts (while it runs, every question to the busy
+    program waits for its next look at the screen)."""
+    j.data["status"] = j.find("label", "选择旧数据库，再按“开始迁移”", WINDOW)
+    j.data["bar"] = j.find("progress bar", "迁移进度", WINDOW)
+
+
 def progress_shown(j):
-    """While the copy runs: a label with the table and its rows per second, and the bar under way."""
+    """While the copy runs: the status line names the table with its rows and rows per second, and the bar
+    moves on."""
+    status, bar = j.data["status"], j.data["bar"]
     seen = None
-    bar = None
+    texts = []
     deadline = harness.time.time() + 120
-    while harness.time.time() < deadline:
+    while harness.time.time() < deadline and seen is None:
         j.check_alive("migrating")
-        if any(j.is_message_box(w) for w in j.windows()):
-            break
-        window = j.scope(WINDOW)
-        for o, _ in harness.walk(window):
-            r = harness.role(o)
-            if r == "label" and "行/秒" in harness.name(o) and seen is None:
-                seen = harness.name(o)
-                j.screenshot("progress")
-            elif r == "progress bar":
-                bar = o
-        if seen:
-            break
-        harness.time.sleep(harness.POLL)
+        harness.clear_cache(status)
+        text = harness.name(status)
+        if not texts or texts[-1] != text:
+            texts.append(text)
+        if "行/秒" in text and "[" in text:
+            seen = text
+            j.screenshot("progress")
+        elif text.startswith("迁移"):
+            break  # done before a line with a rate was seen
+        harness.time.sleep(0.05)
     if not seen:
-        j.fail("no progress line (table, rows, rows per second) was shown while migrating")
-    if bar is not None:
-        harness.clear_cache(bar)
-        if bar.queryValue().currentValue <= 0 and "[1/" not in seen:
-            j.fail("the progress bar did not move: %s" % seen)
+        j.fail("no progress line (table, rows, rows per second) was shown while migrating; seen: %s" % texts)
+    harness.clear_cache(bar)
+    if bar.queryValue().currentValue <= 0 and not seen.startswith("[1/"):
+        j.fail("the progress bar did not move: %s" % seen)
     j.data["progress"] = seen
 
 
 def summary_read(j):
-    rows = j.rows("迁移结果")
+    table = j.find("table", "迁移结果")
+    harness.clear_cache(table)
+    cells = table.queryTable()
+    col = {title: j.column_of(table, title) for title in ("表", "读入", "写入", "拒绝")}
     tables = {}
-    for i in range(rows):
-        tables[harness.name(j.cell("迁移结果", i, "表"))] = (harness.name(j.cell("迁移结果", i, "读入")),
-                                                           harness.name(j.cell("迁移结果", i, "写入")),
-                                                           harness.name(j.cell("迁移结果", i, "拒绝")))
+    for i in range(cells.nRows):
+        t = harness.name(cells.getAccessibleAt(i, col["表"]))
+        if t in ("in_all", "wzdm"):
+            tables[t] = tuple(harness.name(cells.getAccessibleAt(i, col[c])) for c in ("读入", "写入", "拒绝"))
     want = str(LINES + 2)
     if tables.get("in_all") != (want, want, "0"):
         j.fail("the result shows in_all as %s, expected %s read and written" % (tables.get("in_all"), want))
@@ -100,6 +108,7 @@ STEPS = harness.LOGON + [
     ("click", "push button", "开始迁移"),
     ("expect_message", "当前数据库中已有数据", "取消"),
     ("still_open", WINDOW),
+    (status_found,),
     ("click", "push button", "开始迁移"),
     ("expect_message", "当前数据库中已有数据", "确定"),
     (progress_shown,),
@@ -108,6 +117,8 @@ STEPS = harness.LOGON + [
     ("shot", WINDOW),
     (lambda j: j.check("the old shop is in the database", data_moved),),
     ("key", "Escape"),
+    ("wait_closed", WINDOW),
+    ("expect_message", "确定要退出菜单吗?", "确定"),
     ("expect_exit",),
     # The old shop's operator, with his old password.
     ("start",),
