@@ -16,9 +16,8 @@
 #include <QMap>
 #include <QRegularExpression>
 
-#include <cstring>
-
 #include <cstdio>
+#include <cstring>
 
 #include <termios.h>
 #include <unistd.h>

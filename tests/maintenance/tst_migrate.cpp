@@ -107,16 +107,7 @@ class TestMigrate : public QObject {
     QTemporaryDir scratch;
 
     test::Run kolvactl(const QStringList& args, const QMap<QString, QString>& env = {}) {
-        QProcessEnvironment e = test::programEnvironment(*t);
-        for (auto it = env.cbegin(); it != env.cend(); ++it)
-            e.insert(it.key(), it.value());
-        QProcess p;
-        p.setWorkingDirectory(t->dir());
-        p.setProcessEnvironment(e);
-        p.start(KOLVACTL_BIN, args);
-        p.waitForFinished(300000);
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
+        return test::runProgram(KOLVACTL_BIN, args, *t, env);
     }
 
     QString folder(const QString& name, const test::LegacyFixture& f) {
