@@ -1,6 +1,7 @@
 #include "migration.h"
 #include "backup.h"
 #include "db.h"
+#include "documentscript.h"
 #include "passwords.h"
 #include "schema.h"
 #include "stockcheck.h"
@@ -416,6 +417,10 @@ bool holdsData(Db& db) {
 Report migrate(Db& db, Source& source, const Options& options, const ProgressFn& progress) {
     QElapsedTimer clock;
     clock.start();
+    // The balances are rebuilt from the lines of the registered document kinds: without them every balance
+    // would go. A program that migrates registers them first.
+    if (documentKindWords().isEmpty())
+        throw Error(QStringLiteral("程序内部错误: 单据种类没有登记,不能重算库存"));
     Report report;
     report.source = source.description();
     upgrade::run(db);

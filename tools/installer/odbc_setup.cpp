@@ -6,9 +6,12 @@
 #include "errors.h"
 #include "glyphicon.h"
 #include "handoff.h"
+#include "inkind.h"
 #include "maintenanceforms.h"
 #include "messageservice.h"
+#include "saleskinds.h"
 #include "settings.h"
+#include "warehousekinds.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -204,6 +207,14 @@ void Tkolva_odbc_setupForm::all_setupSpeedButton1Click() {
 }
 
 void Tkolva_odbc_setupForm::openMigration() {
+    // The stock balances are rebuilt from the documents of every kind the client knows.
+    static const bool kinds = [] {
+        purchasing::registerKinds();
+        sales::registerKinds();
+        warehouse::registerKinds();
+        return true;
+    }();
+    (void)kinds;
     std::unique_ptr<Db> db;
     try {
         db = openDatabase(false);
