@@ -24,7 +24,7 @@ for entry in \
     ./usr/share/applications/kolva.desktop ./usr/share/applications/kolva-installer.desktop \
     ./usr/share/applications/kolva-setaddr.desktop ./usr/share/applications/kolva-updater.desktop \
     ./usr/share/icons/hicolor/scalable/apps/kolva.svg ./usr/share/icons/hicolor/48x48/apps/kolva.png \
-    ./usr/share/icons/hicolor/256x256/apps/kolva.png; do
+    ./usr/share/icons/hicolor/256x256/apps/kolva.png ./usr/share/kolva/kolva-export.cmd; do
     grep -qxF "$entry" "$out/contents" || { echo "missing from the package: $entry"; fail=1; }
 done
 depends=$(dpkg-deb --field "$deb" Depends)

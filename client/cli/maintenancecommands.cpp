@@ -7,15 +7,19 @@
 #include "documentscript.h"
 #include "errors.h"
 #include "handoff.h"
+#include "migration.h"
 #include "pricehistory.h"
 #include "stockcheck.h"
 #include "upgrade.h"
 
 #include <QDate>
 #include <QMap>
+#include <QRegularExpression>
 
 #include <cstdio>
+#include <cstring>
 
+#include <termios.h>
 #include <unistd.h>
 
 namespace kolva::maintenance {
@@ -208,6 +212,104 @@ int priceHistoryCommand(const QStringList& args) {
     return 0;
 }
 
+// The old server's password: $KOLVA_MIGRATE_PASSWORD, else asked on the terminal without echo. Never an
+// argument, which every user of the machine could read.
+bool migratePassword(QString& password) {
+    if (qEnvironmentVariableIsSet("KOLVA_MIGRATE_PASSWORD")) {
+        password = qEnvironmentVariable("KOLVA_MIGRATE_PASSWORD");
+        return true;
+    }
+    FILE* tty = std::fopen("/dev/tty", "r+");
+    if (!tty)
+        return false;
+    std::fputs("旧数据库的密码: ", tty);
+    std::fflush(tty);
+    termios old{};
+    const int fd = fileno(tty);
+    const bool echoOff = tcgetattr(fd, &old) == 0;
+    if (echoOff) {
+        termios quiet = old;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(fd, TCSAFLUSH, &quiet);
+    }
+    char buf[512];
+    const bool got = std::fgets(buf, sizeof buf, tty) != nullptr;
+    if (echoOff)
+        tcsetattr(fd, TCSAFLUSH, &old);
+    std::fputs("\n", tty);
+    std::fclose(tty);
+    if (!got)
+        return false;
+    password = QString::fromLocal8Bit(buf);
+    while (password.endsWith(QLatin1Char('\n')) || password.endsWith(QLatin1Char('\r')))
+        password.chop(1);
+    std::memset(buf, 0, sizeof buf);
+    return true;
+}
+
+int migrateCommand(const QStringList& args) {
+    Args a;
+    const QString use = QStringLiteral(
+        "migrate --from-files DIR | --from-server HOST[:PORT] [--database NAME] --login L\n"
+        "         | --from-odbc CONNECTION [--login L]   [--replace]\n"
+        "         (the old server's password from KOLVA_MIGRATE_PASSWORD or asked on the terminal)");
+    if (!parse(args, {"from-files", "from-server", "from-odbc", "database", "login"}, {"replace"}, a) || !a.positional.isEmpty())
+        return usage(use);
+    const int sources = int(a.options.contains("from-files")) + int(a.options.contains("from-server")) +
+                        int(a.options.contains("from-odbc"));
+    if (sources != 1 || (a.options.contains("from-server") && !a.options.contains("login")) ||
+        (a.options.contains("from-files") && (a.options.contains("login") || a.options.contains("database"))))
+        return usage(use);
+    std::unique_ptr<migrate::Source> source;
+    if (a.options.contains("from-files")) {
+        source = migrate::openFolder(a.options.value("from-files"));
+    } else {
+        QString password;
+        if (a.options.contains("login") && !migratePassword(password)) {
+            err(QStringLiteral("旧数据库的密码: 请在终端上输入,或放在环境变量 KOLVA_MIGRATE_PASSWORD 中"));
+            return 2;
+        }
+        if (a.options.contains("from-server")) {
+            migrate::ServerLogin s;
+            migrate::parseServer(a.options.value("from-server"), s);
+            s.database = a.options.value("database", s.database);
+            s.login = a.options.value("login");
+            s.password = password;
+            source = migrate::openOdbc(migrate::freetdsConnectionString(s),
+                                       QStringLiteral("服务器 %1:%2 数据库 %3").arg(s.host).arg(s.port).arg(s.database));
+        } else {
+            QString conn = a.options.value("from-odbc");
+            static const QRegularExpression secret(QStringLiteral("(^|;)\\s*(PWD|PASSWORD)\\s*="), QRegularExpression::CaseInsensitiveOption);
+            if (secret.match(conn).hasMatch()) {
+                err(QStringLiteral("密码不能写在命令行上: 请放在环境变量 KOLVA_MIGRATE_PASSWORD 中"));
+                return 2;
+            }
+            const QString shown = conn;
+            if (a.options.contains("login")) {
+                if (!conn.isEmpty() && !conn.endsWith(QLatin1Char(';')))
+                    conn += QLatin1Char(';');
+                conn += QStringLiteral("UID=%1;PWD=%2;").arg(migrate::odbcValue(a.options.value("login")), migrate::odbcValue(password));
+            }
+            source = migrate::openOdbc(conn, QStringLiteral("ODBC %1").arg(shown));
+        }
+    }
+    auto db = openDatabase(true);
+    migrate::Options o;
+    o.replace = a.flags.contains(QStringLiteral("replace"));
+    const bool terminal = isatty(STDERR_FILENO);
+    const migrate::Report r = migrate::migrate(*db, *source, o, [terminal](const migrate::Progress& p) {
+        if (terminal)
+            std::fprintf(stderr, "\r\033[K%s%s", qUtf8Printable(migrate::progressLine(p)), p.tableDone ? "\n" : "");
+    });
+    for (const QString& line : migrate::summaryLines(r)) {
+        if (line.startsWith(QStringLiteral("错误")) || line.startsWith(QStringLiteral("迁移失败")))
+            err(line);
+        else
+            out(line);
+    }
+    return r.ok ? 0 : 1;
+}
+
 } // namespace
 
 std::map<QString, std::function<int(const QStringList&)>> commands() {
@@ -217,7 +319,8 @@ std::map<QString, std::function<int(const QStringList&)>> commands() {
             {QStringLiteral("delete-document"), deleteCommand},
             {QStringLiteral("clear"), clearCommand},
             {QStringLiteral("check-amounts"), checkAmountsCommand},
-            {QStringLiteral("price-history"), priceHistoryCommand}};
+            {QStringLiteral("price-history"), priceHistoryCommand},
+            {QStringLiteral("migrate"), migrateCommand}};
 }
 
 QString usageText() {
@@ -227,7 +330,13 @@ QString usageText() {
                           "  delete-document KIND NUMBER --reason TEXT [--operator OP]   delete one document\n"
                           "  clear --keep-master|--all --yes   empty the database after a backup\n"
                           "  check-amounts      recompute stored totals from their lines\n"
-                          "  price-history BOOK [--from D --to D --side purchase|sales ...]   prices of one book");
+                          "  price-history BOOK [--from D --to D --side purchase|sales ...]   prices of one book\n"
+                          "  migrate --from-files DIR | --from-server HOST[:PORT] [--database NAME] --login L\n"
+                          "          | --from-odbc CONNECTION [--login L]   [--replace]\n"
+                          "                     move a shop in from its old SQL Server database: the old server's\n"
+                          "                     bulk-copy exports (TABLE.txt and TABLE.fmt, code page 936), or the server\n"
+                          "                     itself through FreeTDS; password from KOLVA_MIGRATE_PASSWORD or asked;\n"
+                          "                     --replace: back up and replace the data this database holds");
 }
 
 } // namespace kolva::maintenance

@@ -105,6 +105,8 @@ const Row kRows[] = {
     {"backupmenu", "系统维护>数据备份", "backup", Gate::Rights, "TbackupForm", "数据备份", "backupSpeedButton1 backupSpeedButton", ""},
     {"restoremenu", "系统维护>数据恢复", "restore", Gate::Rights, "TrestoreForm", "数据恢复", "restoreSpeedButton1 restoreSpeedButton", ""},
     {"kc_name_allmenu", "系统维护>库存校验", "kc_name_all", Gate::Rights, "Tkc_name_allForm", "库存校验", "kc_name_allSpeedButton", "kc_name_allSpeedButton"},
+    // Moving a shop in from its old database replaces everything: the super user's alone, as clearing is.
+    {"migratemenu", "系统维护>数据迁移", "", Gate::SuperOnly, "TmigrateForm", "数据迁移", "", ""},
     {"initialmenu", "帮助>如何初始化", "", Gate::Open, "TexplainBox", "初始化", "explainSpeedButton", ""},
     {"aboutmenu", "帮助>关于", "", Gate::Open, "TAbout_shuBox", "关于", "", ""},
     // Commands with a gate and a window but no menu item.

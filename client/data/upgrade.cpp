@@ -382,6 +382,14 @@ Report run(Db& db) {
     return report;
 }
 
+QList<QPair<QString, QString>> tableCopies() {
+    QList<QPair<QString, QString>> out;
+    for (const ListEntry& e : kList)
+        if (e.op == Op::CopyTable)
+            out.append({QString::fromLatin1(e.table), QString::fromLatin1(e.arg)});
+    return out;
+}
+
 QStringList missing(Db& db) {
     const Catalogue cat = readCatalogue(db);
     QStringList out;

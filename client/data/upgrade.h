@@ -1,5 +1,7 @@
 #pragma once
 #include <QHash>
+#include <QList>
+#include <QPair>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -46,6 +48,10 @@ struct Report {
 // A database that the last complete run stamped, and whose shape has not changed since, is recognised
 // by one query and left alone.
 Report run(Db& db);
+
+// The tables the upgrade makes as copies of another table when a database lacks them, in its order:
+// (copy, source).
+QList<QPair<QString, QString>> tableCopies();
 
 // Tables ("t") and columns ("t.c") of the description that the database lacks.
 QStringList missing(Db& db);

@@ -10,6 +10,7 @@
 #include "handoff.h"
 #include "logon.h"
 #include "logprint.h"
+#include "migration.h"
 #include "messageservice.h"
 #include "operatortexts.h"
 #include "preview.h"
@@ -30,13 +31,16 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <QGroupBox>
 
 namespace kolva::maintenance {
 
@@ -101,7 +105,8 @@ QString op() { return TgrobalsForm::currentOperator(); }
 
 void ProgramEndingWindow::done(int r) {
     QDialog::done(r);
-    endProgram(this);
+    if (endsProgram_)
+        endProgram(this);
 }
 
 // ---- 数据备份
@@ -239,7 +244,7 @@ Tdatabase_checkForm::Tdatabase_checkForm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("database_checkForm"));
     setWindowTitle(QStringLiteral("数据校验及升级"));
     auto* box = new QVBoxLayout(this);
-    tjLabel_ = label(this, {}, QStringLiteral("tjLabel"));
+    tjLabel_ = label(this, QStringLiteral("选择旧数据库，再按“开始迁移”"), QStringLiteral("tjLabel"));
     tjLabel_->setMinimumWidth(360);
     box->addWidget(tjLabel_);
     progress_ = new QProgressBar(this);
@@ -743,6 +748,189 @@ void TpriceForm::findBitBtnClick() {
     average_->setText(h.average);
 }
 
+// ---- 数据迁移
+
+TmigrateForm::TmigrateForm(Db& db, QWidget* parent) : ProgramEndingWindow(parent), db_(db) {
+    endsProgram_ = false; // until data has been moved in
+    setObjectName(QStringLiteral("migrateForm"));
+    setWindowTitle(QStringLiteral("数据迁移"));
+    resize(860, 640);
+    auto* box = new QVBoxLayout(this);
+    auto* sourceBox = new QGroupBox(QStringLiteral("旧数据库"), this);
+    auto* grid = new QGridLayout(sourceBox);
+    files_ = new QRadioButton(QStringLiteral("旧服务器导出的文件夹"), sourceBox);
+    files_->setObjectName(QStringLiteral("filesRadioButton"));
+    files_->setChecked(true);
+    server_ = new QRadioButton(QStringLiteral("旧SQL Server服务器"), sourceBox);
+    server_->setObjectName(QStringLiteral("serverRadioButton"));
+    auto edit = [&](const QString& name, const QString& caption, int row, int col, QWidget* parent) {
+        auto* l = label(parent, caption);
+        auto* e = new QLineEdit(parent);
+        e->setObjectName(name);
+        e->setAccessibleName(caption);
+        l->setBuddy(e);
+        grid->addWidget(l, row, col);
+        grid->addWidget(e, row, col + 1);
+        return e;
+    };
+    grid->addWidget(files_, 0, 0, 1, 4);
+    folder_ = edit(QStringLiteral("folderEdit"), QStringLiteral("文件夹"), 1, 0, sourceBox);
+    grid->addWidget(folder_, 1, 1, 1, 3);
+    auto* browse = button(sourceBox, QStringLiteral("folderBitBtn"), QStringLiteral("浏览..."));
+    grid->addWidget(browse, 1, 4);
+    auto* note = label(sourceBox, QStringLiteral("在旧服务器上运行随软件提供的 kolva-export.cmd，它把每个表导出为 .txt 和 .fmt 文件；"
+                                                 "把导出的文件夹复制到本机后在这里选择它。"));
+    note->setWordWrap(true);
+    note->setStyleSheet(QStringLiteral("color: #555;"));
+    grid->addWidget(note, 2, 1, 1, 4);
+    grid->addWidget(server_, 3, 0, 1, 4);
+    host_ = edit(QStringLiteral("serverEdit"), QStringLiteral("服务器"), 4, 0, sourceBox);
+    database_ = edit(QStringLiteral("databaseEdit"), QStringLiteral("数据库"), 4, 2, sourceBox);
+    database_->setText(QStringLiteral("kolva_shu"));
+    login_ = edit(QStringLiteral("loginEdit"), QStringLiteral("登录名"), 5, 0, sourceBox);
+    password_ = edit(QStringLiteral("passwordEdit"), QStringLiteral("密码"), 5, 2, sourceBox);
+    password_->setEchoMode(QLineEdit::Password);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    box->addWidget(sourceBox);
+    auto enable = [this] {
+        const bool files = files_->isChecked();
+        folder_->setEnabled(files);
+        for (QLineEdit* e : {host_, database_, login_, password_})
+            e->setEnabled(!files);
+    };
+    connect(files_, &QRadioButton::toggled, this, enable);
+    enable();
+
+    auto* row = new QHBoxLayout;
+    tjLabel_ = label(this, QStringLiteral("选择旧数据库，再按“开始迁移”"), QStringLiteral("tjLabel"));
+    tjLabel_->setMinimumWidth(360);
+    progress_ = new QProgressBar(this);
+    progress_->setObjectName(QStringLiteral("ProgressBar1"));
+    progress_->setAccessibleName(QStringLiteral("迁移进度"));
+    progress_->setRange(0, 100);
+    progress_->setValue(0);
+    row->addWidget(tjLabel_, 1);
+    row->addWidget(progress_, 1);
+    box->addLayout(row);
+    grid_ = new QTableWidget(0, 5, this);
+    grid_->setObjectName(QStringLiteral("DBGrid1"));
+    grid_->setAccessibleName(QStringLiteral("迁移结果"));
+    grid_->setHorizontalHeaderLabels({QStringLiteral("表"), QStringLiteral("读入"), QStringLiteral("写入"), QStringLiteral("拒绝"),
+                                      QStringLiteral("行/秒")});
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->verticalHeader()->hide();
+    grid_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    box->addWidget(grid_, 3);
+    notes_ = new QPlainTextEdit(this);
+    notes_->setObjectName(QStringLiteral("notesMemo"));
+    notes_->setAccessibleName(QStringLiteral("迁移说明"));
+    notes_->setReadOnly(true);
+    box->addWidget(notes_, 2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    ok_ = button(this, QStringLiteral("okBitBtn"), QStringLiteral("开始迁移"));
+    quit_ = button(this, QStringLiteral("quitBitBtn"), QStringLiteral("退出"));
+    buttons->addWidget(ok_);
+    buttons->addWidget(quit_);
+    box->addLayout(buttons);
+    connect(ok_, &QPushButton::clicked, this, &TmigrateForm::okBitBtnClick);
+    connect(quit_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(browse, &QPushButton::clicked, this, &TmigrateForm::folderBitBtnClick);
+}
+
+void TmigrateForm::folderBitBtnClick() {
+    const QString dir = ui::service().directory(QStringLiteral("选择导出文件所在的文件夹"), folder_->text());
+    if (!dir.isEmpty())
+        folder_->setText(dir);
+}
+
+void TmigrateForm::okBitBtnClick() {
+    const bool files = files_->isChecked();
+    if (files && folder_->text().trimmed().isEmpty()) {
+        messages().inform(QStringLiteral("请选择导出文件所在的文件夹"));
+        return;
+    }
+    if (!files && (host_->text().trimmed().isEmpty() || login_->text().trimmed().isEmpty())) {
+        messages().inform(QStringLiteral("请输入旧数据库的服务器和登录名"));
+        return;
+    }
+    std::unique_ptr<migrate::Source> source;
+    migrate::Options options;
+    if (!busy([&] {
+            if (files) {
+                source = migrate::openFolder(folder_->text().trimmed());
+            } else {
+                migrate::ServerLogin s;
+                migrate::parseServer(host_->text(), s);
+                if (!database_->text().trimmed().isEmpty())
+                    s.database = database_->text().trimmed();
+                s.login = login_->text().trimmed();
+                s.password = password_->text();
+                source = migrate::openOdbc(migrate::freetdsConnectionString(s),
+                                           QStringLiteral("服务器 %1:%2 数据库 %3").arg(s.host).arg(s.port).arg(s.database));
+            }
+            options.replace = migrate::holdsData(db_);
+        }))
+        return;
+    // Replacing throws away what the database holds now (it is backed up first): only when the operator says so.
+    if (options.replace &&
+        !messages().confirm(QStringLiteral("当前数据库中已有数据。迁移将先备份现有数据库，再用旧数据库的数据替换全部现有数据，确定要继续吗?")))
+        return;
+    ok_->setEnabled(false);
+    quit_->setEnabled(false);
+    grid_->setRowCount(0);
+    notes_->clear();
+    progress_->setValue(0);
+    migrate::Report report;
+    const bool done = busy([&] {
+        report = migrate::migrate(db_, *source, options, [this](const migrate::Progress& p) {
+            tjLabel_->setText(migrate::progressLine(p));
+            if (p.count > 0)
+                progress_->setValue(int(100.0 * (p.index - 1 + std::max(0.0, p.fraction)) / p.count));
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
+    });
+    source.reset();
+    ok_->setEnabled(true);
+    quit_->setEnabled(true);
+    if (!done) {
+        tjLabel_->clear();
+        return;
+    }
+    progress_->setValue(report.ok ? 100 : progress_->value());
+    grid_->setRowCount(int(report.tables.size()));
+    for (int i = 0; i < int(report.tables.size()); ++i) {
+        const migrate::TableResult& t = report.tables[size_t(i)];
+        const QStringList v{t.table, QString::number(t.read), QString::number(t.written), QString::number(t.refused),
+                            t.rowsPerSecond()};
+        for (int c = 0; c < v.size(); ++c) {
+            auto* item = new QTableWidgetItem(v[c]);
+            if (c > 0)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (t.refused > 0)
+                item->setForeground(QColor(0xb0, 0x20, 0x20));
+            grid_->setItem(i, c, item);
+        }
+    }
+    for (int c = 1; c < grid_->columnCount(); ++c)
+        grid_->resizeColumnToContents(c);
+    // The notes: everything of the summary but its table of rows.
+    QStringList notes;
+    for (const QString& line : migrate::summaryLines(report))
+        if (!line.contains(QLatin1Char('\t')))
+            notes << line;
+    notes_->setPlainText(notes.join(QLatin1Char('\n')));
+    const QString last = notes.isEmpty() ? QString() : notes.last();
+    tjLabel_->setText(last);
+    if (report.ok) {
+        endsProgram_ = true;
+        messages().inform(last + QStringLiteral("\n关闭本窗口后请用旧系统的操作员重新登录。"));
+    } else {
+        messages().inform(last);
+    }
+}
+
 // ---- registration
 
 void registerWindows() {
@@ -755,6 +943,7 @@ void registerWindows() {
     registerWindow(QStringLiteral("Tkc_name_allForm"), [](QWidget* p) { return new Tkc_name_allForm(p); });
     registerWindow(QStringLiteral("Tgfdm_priceForm"), [](QWidget* p) { return new Tgfdm_priceForm(p); });
     registerWindow(QStringLiteral("Txfdm_priceForm"), [](QWidget* p) { return new Txfdm_priceForm(p); });
+    registerWindow(QStringLiteral("TmigrateForm"), [](QWidget* p) { return new TmigrateForm(Tdm1::instance().db(), p); });
     // The day's backup when the main window closes; a failure is said and the program still ends.
     registerClosingTask([] {
         Tdm1& dm = Tdm1::instance();

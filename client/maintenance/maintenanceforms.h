@@ -2,6 +2,8 @@
 #include <QDialog>
 
 class QCheckBox;
+class QPlainTextEdit;
+class QRadioButton;
 class QComboBox;
 class QDateEdit;
 class QLabel;
@@ -11,6 +13,10 @@ class QPushButton;
 class QSqlQueryModel;
 class QTableView;
 class QTableWidget;
+
+namespace kolva {
+class Db;
+}
 
 namespace kolva::maintenance {
 
@@ -27,6 +33,10 @@ class ProgramEndingWindow : public QDialog {
 public:
     using QDialog::QDialog;
     void done(int r) override;
+
+protected:
+    // Whether closing it ends the program (always, unless a window says otherwise).
+    bool endsProgram_ = true;
 };
 
 // 数据备份.
@@ -161,6 +171,32 @@ class Txfdm_priceForm : public TpriceForm {
     Q_OBJECT
 public:
     explicit Txfdm_priceForm(QWidget* parent = nullptr) : TpriceForm(true, parent) {}
+};
+
+// 数据迁移: a shop's old database copied in, from the old server's export folder or from the server itself.
+// After a migration the program ends when the window closes, so that the operators log on anew.
+class TmigrateForm : public ProgramEndingWindow {
+    Q_OBJECT
+public:
+    TmigrateForm(Db& db, QWidget* parent = nullptr);
+    void okBitBtnClick();
+    void folderBitBtnClick();
+
+private:
+    Db& db_;
+    QRadioButton* files_;
+    QRadioButton* server_;
+    QLineEdit* folder_;
+    QLineEdit* host_;
+    QLineEdit* database_;
+    QLineEdit* login_;
+    QLineEdit* password_;
+    QLabel* tjLabel_;
+    QProgressBar* progress_;
+    QTableWidget* grid_;
+    QPlainTextEdit* notes_;
+    QPushButton* ok_;
+    QPushButton* quit_;
 };
 
 } // namespace kolva::maintenance

@@ -252,33 +252,42 @@ private slots:
     // the installation; after success ip.txt names this machine and ip1.txt lists the servers seen.
     void installerNetwork_data() {
         QTest::addColumn<bool>("consent");
+        QTest::addColumn<bool>("attach");
         QTest::addColumn<QString>("steps");
         QTest::addColumn<QStringList>("said");
         QTest::addColumn<QByteArray>("ipWritten");
         QTest::addColumn<QByteArray>("ip1Written");
         const QString ask = QStringLiteral("网络版安装将把本机设为数据库服务器：通过软件包管理器安装 PostgreSQL 15，"
                                            "建立数据库 kolva_shu，只向本机所在的局域网开放并在局域网中发布。\n是否继续?");
-        QTest::newRow("declined") << false << "touch ran" << QStringList{ask} << QByteArray("<missing>") << QByteArray("<missing>");
-        QTest::newRow("step fails") << true
+        const QString attach = QStringLiteral("是否进行附加数据库操作?初次安装请选择确定，注：如果附加会覆盖原来的数据库");
+        QTest::newRow("declined") << false << false << "touch ran" << QStringList{ask} << QByteArray("<missing>") << QByteArray("<missing>");
+        QTest::newRow("step fails") << true << false
                                     << "touch ran; echo 正在建立数据表...; echo 'kolvactl: 建立数据表失败: 磁盘已满' >&2; exit 3"
                                     << QStringList{ask, QStringLiteral("数据库安装失败: 建立数据表失败: 磁盘已满")}
                                     << QByteArray("<missing>") << QByteArray("<missing>");
-        QTest::newRow("done") << true << "touch ran; echo 数据库服务器设置完毕"
-                              << QStringList{ask, QStringLiteral("数据库安装完成")} << QByteArray(".\r\n")
+        QTest::newRow("done") << true << false << "touch ran; echo 数据库服务器设置完毕"
+                              << QStringList{ask, attach, QStringLiteral("数据库安装完成")} << QByteArray(".\r\n")
                               << QByteArray("192.168.7.20\r\n\r\n");
+        QTest::newRow("done, old database attached") << true << true << "touch ran; echo 数据库服务器设置完毕"
+                                                     << QStringList{ask, attach, QStringLiteral("数据库安装完成")}
+                                                     << QByteArray(".\r\n") << QByteArray("192.168.7.20\r\n\r\n");
     }
     void installerNetwork() {
         QFETCH(bool, consent);
+        QFETCH(bool, attach);
         QFETCH(QString, steps);
         QFETCH(QStringList, said);
         QFETCH(QByteArray, ipWritten);
         QFETCH(QByteArray, ip1Written);
         BrowseStub stub("=;eth0;IPv4;kolva_shu on shop;_postgresql._tcp;local;shop.local;192.168.7.20;5432;\n");
         ui::MessageRecorder rec;
-        rec.confirmAnswers << consent;
+        rec.confirmAnswers << consent << attach;
         Tkolva_odbc_setupForm form;
         form.setupCommand = QStringList{QStringLiteral("/bin/sh"), QStringLiteral("-c"), steps};
+        bool attached = false;
+        form.attachDatabase = [&] { attached = true; };
         form.all_setupSpeedButton1Click();
+        QCOMPARE(attached, attach);
         QCOMPARE(rec.said(), said);
         QCOMPARE(QFile::exists(dir_.filePath(QStringLiteral("ran"))), consent);
         QCOMPARE(readBytes(ip()), ipWritten);

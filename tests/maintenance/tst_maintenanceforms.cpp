@@ -7,6 +7,7 @@
 #include "documentscript.h"
 #include "gbk.h"
 #include "inkind.h"
+#include "legacyfixture.h"
 #include "maintenanceforms.h"
 #include "saleskinds.h"
 #include "stockcheck.h"
@@ -20,6 +21,8 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTableView>
 #include <QTableWidget>
@@ -209,6 +212,37 @@ private slots:
         QVERIFY(rec().last().contains("不是本系统的数据库"));
         QVERIFY(!child<QLabel>(w, "restoreLabel")->isHidden());
         QCOMPARE(Tdm1::instance().db().number("SELECT count(*) FROM in_all"), 1.0);
+    }
+
+    // 数据迁移 of a damaged export into a database that holds data: the question before replacing it
+    // (declined: nothing happens), then the run names the refused row in the grid and the notes, and the
+    // data stays as it was.
+    void migrateWindow() {
+        test::LegacyFixture legacy = test::legacyFixture();
+        test::LegacyTable* lines = legacy.table("in_all");
+        lines->rows[1][lines->column("wz_num")] = QStringLiteral("5件");
+        const QString dir = f->t->dir() + "/export";
+        test::writeBcpFolder(legacy, dir);
+        f->t->disconnect(); // a replacement wants the window's connection to be the only one
+        Db& dm = Tdm1::instance().db();
+        TmigrateForm w(dm);
+        rec().fileAnswers = {dir};
+        click(w, "folderBitBtn");
+        QCOMPARE(child<QLineEdit>(w, "folderEdit")->text(), dir);
+        rec().confirmAnswers = {false};
+        click(w, "okBitBtn");
+        QCOMPARE(rec().said(), QStringList{"当前数据库中已有数据。迁移将先备份现有数据库，再用旧数据库的数据替换全部现有数据，确定要继续吗?"});
+        QCOMPARE(child<QTableWidget>(w, "DBGrid1")->rowCount(), 0);
+        rec().clear();
+        click(w, "okBitBtn");
+        QVERIFY2(rec().last().startsWith("迁移失败"), qPrintable(rec().said().join(" / ")));
+        QVERIFY(child<QPlainTextEdit>(w, "notesMemo")->toPlainText().contains("错误: 表 in_all 第2行: wz_num 不是数字: 5件"));
+        auto* grid = child<QTableWidget>(w, "DBGrid1");
+        const auto found = grid->findItems("in_all", Qt::MatchExactly);
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(grid->item(found.first()->row(), 3)->text(), QString("1"));
+        QCOMPARE(dm.rows("SELECT code, wz_code FROM in_all ORDER BY wz_code", {}),
+                 (QList<QVariantList>{{"CG-2612140001", "A-00001"}, {"CG-2612140001", "A-00002"}}));
     }
 
     // Clearing: the question, then the business tables go and the master lists stay.

@@ -91,8 +91,10 @@ QProcessEnvironment programEnvironment(const TestDb& db) {
     return env;
 }
 
-Run runProgram(const QString& program, const QStringList& args, const TestDb& db) {
-    const QProcessEnvironment env = programEnvironment(db);
+Run runProgram(const QString& program, const QStringList& args, const TestDb& db, const QMap<QString, QString>& extraEnv) {
+    QProcessEnvironment env = programEnvironment(db);
+    for (auto it = extraEnv.cbegin(); it != extraEnv.cend(); ++it)
+        env.insert(it.key(), it.value());
     QProcess p;
     p.setWorkingDirectory(db.dir());
     p.setProcessEnvironment(env);

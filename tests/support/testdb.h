@@ -1,6 +1,7 @@
 #pragma once
 #include "db.h"
 
+#include <QMap>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
@@ -47,7 +48,9 @@ struct Run {
     QString out;
     QString err;
 };
-Run runProgram(const QString& program, const QStringList& args, const TestDb& db);
+// extraEnv adds to or overrides the environment.
+Run runProgram(const QString& program, const QStringList& args, const TestDb& db,
+               const QMap<QString, QString>& extraEnv = {});
 // What runProgram sets up, for a program the test starts and watches itself: writes ip.txt and returns
 // the environment.
 QProcessEnvironment programEnvironment(const TestDb& db);

@@ -1,11 +1,17 @@
 #include "odbc_setup.h"
 #include "chg_ip_auto.h"
+#include "connection.h"
+#include "db.h"
 #include "discovery.h"
 #include "errors.h"
 #include "glyphicon.h"
 #include "handoff.h"
+#include "inkind.h"
+#include "maintenanceforms.h"
 #include "messageservice.h"
+#include "saleskinds.h"
 #include "settings.h"
+#include "warehousekinds.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -50,7 +56,8 @@ QPushButton* bigButton(const QString& name, const QString& text, const QString& 
 
 } // namespace
 
-Tkolva_odbc_setupForm::Tkolva_odbc_setupForm(QWidget* parent) : QDialog(parent), setupCommand(defaultSetupCommand()) {
+Tkolva_odbc_setupForm::Tkolva_odbc_setupForm(QWidget* parent)
+    : QDialog(parent), setupCommand(defaultSetupCommand()), attachDatabase([this] { openMigration(); }) {
     setObjectName(QStringLiteral("kolva_odbc_setupForm"));
     setWindowTitle(QStringLiteral("Orvik软件安装"));
     auto* v = new QVBoxLayout(this);
@@ -182,6 +189,11 @@ void Tkolva_odbc_setupForm::all_setupSpeedButton1Click() {
     if (done) {
         try {
             handoff::writeLine(QString::fromLatin1(handoff::kIp), QStringLiteral("."));
+            // The shipped database of old was attached here; a shop moving in brings its old one instead.
+            if (ui::service().confirm(QStringLiteral("是否进行附加数据库操作?初次安装请选择确定，注：如果附加会覆盖原来的数据库"),
+                                      QStringLiteral("操作提示")) &&
+                attachDatabase)
+                attachDatabase();
             recordServers();
         } catch (const Error& e) {
             ui::service().warn(e.text(), windowTitle());
@@ -192,6 +204,26 @@ void Tkolva_odbc_setupForm::all_setupSpeedButton1Click() {
     label2_->clear();
     if (done)
         ui::service().inform(QStringLiteral("数据库安装完成"), windowTitle());
+}
+
+void Tkolva_odbc_setupForm::openMigration() {
+    // The stock balances are rebuilt from the documents of every kind the client knows.
+    static const bool kinds = [] {
+        purchasing::registerKinds();
+        sales::registerKinds();
+        warehouse::registerKinds();
+        return true;
+    }();
+    (void)kinds;
+    std::unique_ptr<Db> db;
+    try {
+        db = openDatabase(false);
+    } catch (const Error& e) {
+        ui::service().warn(e.text(), windowTitle());
+        return;
+    }
+    maintenance::TmigrateForm w(*db, this);
+    w.exec();
 }
 
 void Tkolva_odbc_setupForm::clientSpeedButtonClick() {

@@ -2,6 +2,8 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <functional>
+
 class QLabel;
 class QPushButton;
 
@@ -20,6 +22,11 @@ public:
     // The program and arguments that do the server steps, as the administrator (each step's text on its
     // standard output, a failure on its standard error and a non-zero exit).
     QStringList setupCommand;
+
+    // After the server steps, when the operator answers the attach question with OK: brings in the shop's
+    // old database (the migration window on the new database).
+    std::function<void()> attachDatabase;
+    void openMigration();
 
 protected:
     void showEvent(QShowEvent* event) override;
