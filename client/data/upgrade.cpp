@@ -390,6 +390,34 @@ QList<QPair<QString, QString>> tableCopies() {
     return out;
 }
 
+QStringList fillEmptyLists(Db& db) {
+    QStringList filled;
+    for (const Seed& s : kSeeds) {
+        const QString table = QString::fromLatin1(s.table), column = QString::fromLatin1(s.column);
+        if (db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE coalesce(%2, '') <> '' LIMIT 1").arg(table, column)).isValid())
+            continue;
+        for (const QString& sql : seedSql(table, column))
+            db.exec(sql);
+        filled << table + QLatin1Char('.') + column;
+    }
+    return filled;
+}
+
+bool holdsOnlyItsOwnValues(Db& db, const QString& table) {
+    int seeded = 0;
+    for (const Seed& s : kSeeds) {
+        if (table != QLatin1String(s.table))
+            continue;
+        for (const char* v : s.values)
+            if (v && db.number(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?").arg(table, QLatin1String(s.column)),
+                               {QString::fromUtf8(v)}) == 1)
+                ++seeded;
+            else if (v)
+                return false;
+    }
+    return seeded > 0 && db.number(QStringLiteral("SELECT count(*) FROM %1").arg(table)) == seeded;
+}
+
 QStringList missing(Db& db) {
     const Catalogue cat = readCatalogue(db);
     QStringList out;

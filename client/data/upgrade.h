@@ -53,6 +53,14 @@ Report run(Db& db);
 // (copy, source).
 QList<QPair<QString, QString>> tableCopies();
 
+// Fills each of those choice lists that holds no value at all with the values a new database brings (a
+// shop moved in from a version without the list). Returns the lists filled ("base.yes1").
+QStringList fillEmptyLists(Db& db);
+
+// Whether a table holds nothing but the values a new database brings with it (the choice lists the
+// windows need); false for any other row, and for tables that bring none.
+bool holdsOnlyItsOwnValues(Db& db, const QString& table);
+
 // Tables ("t") and columns ("t.c") of the description that the database lacks.
 QStringList missing(Db& db);
 

@@ -407,6 +407,8 @@ bool holdsData(Db& db) {
         if (t.name == QLatin1String("userunit")) {
             if (db.number(QStringLiteral("SELECT count(*) FROM userunit")) > 1)
                 return true;
+        } else if (upgrade::holdsOnlyItsOwnValues(db, t.name)) {
+            continue; // the choice lists a new database brings
         } else if (db.scalar(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(t.name)).isValid()) {
             return true;
         }
@@ -471,6 +473,8 @@ Report migrate(Db& db, Source& source, const Options& options, const ProgressFn&
         for (const auto& [from, table] : plan)
             ok = copier.copy(source, from, *table, ++index, count, ok) && ok;
         if (ok) {
+            // Lists an older version did not have get the values a new database brings.
+            upgrade::fillEmptyLists(db);
             rebuildBalances(db, report, progress, ++index, count);
             Progress p;
             p.table = QStringLiteral("数据校验");

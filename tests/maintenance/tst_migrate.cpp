@@ -120,6 +120,21 @@ class TestMigrate : public QObject {
     // Every value of the old tables as the program now holds it.
     void checkCopied() {
         Db& db = t->db();
+        // The choice lists the old version left empty (订单状况 it did not have, 收款类型 and 是否退款 it
+        // never filled) get the values a new database brings; the shop's own row stays as it was.
+        for (const auto& [column, values] : {std::pair{"jh_status", QStringList{"未交货", "已交货", "已完成"}},
+                                             {"sk_type", QStringList{"应收款", "预收款"}},
+                                             {"yes1", QStringList{"是", "否"}}}) {
+            QStringList got;
+            for (const QVariantList& r :
+                 db.rows(QStringLiteral("SELECT %1 FROM base WHERE coalesce(%1, '') <> ''").arg(QLatin1String(column)), {}))
+                got << r.value(0).toString();
+            got.sort();
+            QStringList want = values;
+            want.sort();
+            QCOMPARE(got, want);
+            db.exec(QStringLiteral("DELETE FROM base WHERE coalesce(%1, '') <> ''").arg(QLatin1String(column)));
+        }
         for (const test::LegacyTable& l : fixture.tables)
             if (schema::table(l.name) && l.name != QLatin1String("kc_name_all"))
                 compareTable(db, l, l.name);
