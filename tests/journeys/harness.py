@@ -121,6 +121,10 @@ class Session:
         self._spawn("openbox", ["openbox", "--sm-disable"])
         self._wait_for_window_manager()
         self.x = XLink(self.display)
+        # The pointer rests in the corner, on no window's content: a window that opens or grows under a
+        # resting pointer gets hover events a clerk at the keyboard does not make (the main window shows
+        # the section the pointer is over, and a focus moved that way ends keyboard work in progress).
+        subprocess.run(["xdotool", "mousemove", "0", "0"], env=self.env, capture_output=True, timeout=60)
 
         os.environ.update({k: v for k, v in self.env.items() if k in (
             "DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR")})
@@ -155,6 +159,13 @@ class Session:
                 return
             time.sleep(0.2)
         raise JourneyFailure("openbox did not take the screen")
+
+    def save_window_tree(self, path):
+        """The X server's windows as it sees them (for a failure: mapped or not, managed or not)."""
+        if self.display:
+            with open(path, "wb") as f:
+                subprocess.run(["xwininfo", "-root", "-tree"], env=self.env, stdout=f, stderr=subprocess.STDOUT,
+                               timeout=60)
 
     def ended(self):
         """The programs of the desktop that are no longer running, with their exit status."""
@@ -215,6 +226,7 @@ class XLink:
         self.known = {}  # process id -> a window of the process
         self.display_name = display
         self._x11 = None  # libX11 and its connection, for screenshots
+        self._name_atoms = None
 
     def _window_of(self, pid):
         """A window the process made (Qt names its process on each of them), the showing ones first."""
@@ -283,6 +295,28 @@ class XLink:
                     checked = time.time()
                     if not self._exists(w):
                         break  # the window went away before it answered: ask another one
+
+    def focus_title(self):
+        """The title of the top-level window that has the X keyboard focus ("" when none has)."""
+        if self._name_atoms is None:
+            self._name_atoms = (self.d.intern_atom("_NET_WM_NAME"), self.d.intern_atom("UTF8_STRING"))
+        net_name, utf8 = self._name_atoms
+        try:
+            w = self.d.get_input_focus().focus
+            for _ in range(8):
+                if not hasattr(w, "get_full_property"):
+                    return ""  # PointerRoot or None
+                prop = w.get_full_property(net_name, utf8)
+                if prop is not None:
+                    v = prop.value
+                    return v.decode("utf-8", "replace") if isinstance(v, bytes) else str(v)
+                parent = w.query_tree().parent
+                if not parent or parent.id == self.root.id:
+                    return ""
+                w = parent
+        except self.xerror.XError:
+            return ""
+        return ""
 
     def screenshot(self, path):
         """The whole screen as a PNG file, read through libX11 (python-xlib decodes an image of the screen
@@ -936,14 +970,34 @@ class Journey:
             self.fail("%s has no place on the screen (extents %s)" % (describe(obj), (x, y, w, h)))
         self.click_at(x + w // 2, y + h // 2, button)
 
+    def keyboard_on_active_window(self):
+        """Waits until the X keyboard focus is on the window the program shows as active. A program whose
+        modal window just opened over another hands the focus on from the one the window manager gave it
+        to, and a key sent meanwhile lands in the blocked window and is dropped."""
+        deadline = time.time() + CEILING
+        while True:
+            active = [w for w in self.windows() if has_state(w, "active")]
+            if not active:
+                return  # no window of it has the keyboard: the step waiting for one says so
+            got = self.session.x.focus_title()
+            if got == name(active[0]):
+                return
+            if time.time() > deadline:
+                self.screenshot("keyboard-elsewhere")
+                self.fail("the window '%s' shows as active, but the keyboard is on '%s' for %.0f s" % (
+                    name(active[0]), got, CEILING))
+            time.sleep(POLL)
+
     def press(self, *keys):
         for k in keys:
+            self.keyboard_on_active_window()
             self.xdotool("key", "--clearmodifiers", k)
             self.sync()
 
     def write(self, text):
         # A character outside the keyboard map is sent through a key xdotool maps for it and maps back
         # afterwards: those go slower, so that the program reads each key before its map changes.
+        self.keyboard_on_active_window()
         self.xdotool("type", "--delay", "12" if text.isascii() else "40", "--clearmodifiers", text)
         self.sync()
 
@@ -1233,10 +1287,13 @@ class Journey:
                     return e
             return None
 
-        if focused_entry(bar) is None:
-            self.screenshot("menu-bar-not-reached")
-            self.fail("Alt did not put the keyboard on the menu bar of window '%s' (the focus is on %s)" % (
-                self.window, describe(self.focused()) if self.focused() is not None else "nothing"))
+        deadline = time.time() + CEILING
+        while focused_entry(bar) is None:
+            if time.time() > deadline:
+                self.screenshot("menu-bar-not-reached")
+                self.fail("Alt did not put the keyboard on the menu bar of window '%s' (the focus is on %s)" % (
+                    self.window, describe(self.focused()) if self.focused() is not None else "nothing"))
+            time.sleep(POLL)
         owner = bar
         for i, text in enumerate(path):
             move = "Right" if owner is bar else "Down"
@@ -1336,16 +1393,47 @@ class Journey:
         self.expect_value(role_name, acc_name, text, window)
 
     def file_dialog(self, title, path, timeout=CEILING):
-        """A file dialog: waits for it, types the full file name into its name box and presses Enter."""
-        self.wait_window(title, timeout)
-        f = self.focused(title)
-        if f is None or role(f) not in ("text", "entry"):
-            self.fail("file dialog '%s' opened with the focus on %s, not on its file name box; tree:\n%s" % (
-                title, describe(f) if f is not None else "nothing", tree_text(self.scope(title))))
+        """A file dialog: waits for it to have the keyboard with the focus in its name box, types the full
+        file name there and presses Enter. The dialog may carry the title of the window that opened it:
+        it is told apart by its name box, and its closing followed as that window."""
+        deadline = time.time() + timeout
+        self.known_windows.add(title)
+        dialog = None
+        while dialog is None:
+            self.check_alive("waiting for the file dialog '%s'" % title)
+            for w in self.windows():
+                if name(w).startswith(title) and has_state(w, "active"):
+                    f = self._focused_announced(w) or self._focused_walk(w)
+                    if f is not None and role(f) in ("text", "entry"):
+                        dialog = w
+            if dialog is None:
+                if time.time() > deadline:
+                    self.screenshot("file-dialog-missing")
+                    shown = [w for w in self.windows() if name(w).startswith(title)]
+                    self.fail("no file dialog '%s' with the focus in its file name box within %.0f s; windows of "
+                              "that title:\n%s" % (title, timeout, "\n".join(tree_text(w) for w in shown)))
+                time.sleep(POLL)
+        self.window = name(dialog)
+        self.sync()
+        self.screenshot(title)
         self.press("ctrl+a")
         self.write(path)
         self.press("Return")
-        self.wait_closed(title)
+        while True:
+            self.check_alive("waiting for the file dialog '%s' to close" % title)
+            clear_cache(dialog)
+            if not is_showing(dialog):
+                break
+            for w in self.windows():
+                if self.is_message_box(w):
+                    self.screenshot("message-instead-of-closing")
+                    self.fail("waiting for the file dialog '%s' to close, a message box appeared: '%s'" % (
+                        title, self.message_text(w)))
+            if time.time() > deadline:
+                self.screenshot("file-dialog-stays")
+                self.fail("the file dialog '%s' is still open after %.0f s" % (title, timeout))
+            time.sleep(POLL)
+        self.wait_for_keyboard("the file dialog '%s' closed" % title, deadline)
 
     def expect_value(self, role_name, acc_name, text, window=None, timeout=CEILING):
         """The control shows text (an edit's text, a combo box's chosen entry)."""
@@ -1504,6 +1592,7 @@ class Journey:
             ended = self.session.ended()
             if ended:
                 print("  the desktop lost programs meanwhile: %s (their logs: %s)" % (ended, self.shots), flush=True)
+            self.session.save_window_tree(os.path.join(self.shots, "x-windows.txt"))
             try:
                 if self.session.display:
                     self.screenshot("failure")
@@ -1579,9 +1668,7 @@ MAIN = "Orvik图书进销存"
 LOGON = [
     ("start",),
     ("wait_window", "用户注册"),
-    ("focus", "combo box", "操作员"),
-    ("key", "Down"),
-    ("expect_value", "combo box", "操作员", "超级用户"),
+    ("choose_keys", "操作员", "超级用户"),
     ("focus", "password text", "密码"),
     ("key", "Return"),
     ("wait_window", MAIN),
