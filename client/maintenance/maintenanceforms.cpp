@@ -373,6 +373,7 @@ Tdelete_recordForm::Tdelete_recordForm(QWidget* parent) : QDialog(parent) {
     auto* box = new QVBoxLayout(this);
     grid_ = new QTableWidget(0, 6, this);
     grid_->setObjectName(QStringLiteral("DBGrid1"));
+    grid_->setAccessibleName(windowTitle());
     grid_->setHorizontalHeaderLabels({"日期", "时间", "单据名称", "单据号", "删除原因", "操作人"});
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
