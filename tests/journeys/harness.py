@@ -219,6 +219,11 @@ class XLink:
         self.d.set_error_handler(lambda *args: None)
         self.root = self.d.screen().root
         self.root.change_attributes(event_mask=X.StructureNotifyMask)
+        # No key repeats: a busy machine can hold xdotool between a key's press and its release for longer
+        # than the repeat delay, and the program then reads the key several times (an Alt read twice
+        # opens the menu bar and closes it again; a Tab or an arrow goes one step too far).
+        self.d.change_keyboard_control(auto_repeat_mode=X.AutoRepeatModeOff)
+        self.d.sync()
         self.protocols = self.d.intern_atom("WM_PROTOCOLS")
         self.ping_atom = self.d.intern_atom("_NET_WM_PING")
         self.pid_atom = self.d.intern_atom("_NET_WM_PID")
@@ -227,6 +232,7 @@ class XLink:
         self.display_name = display
         self._x11 = None  # libX11 and its connection, for screenshots
         self._name_atoms = None
+        self._wm_state = None
 
     def _window_of(self, pid):
         """A window the process made (Qt names its process on each of them), the showing ones first."""
@@ -295,6 +301,59 @@ class XLink:
                     checked = time.time()
                     if not self._exists(w):
                         break  # the window went away before it answered: ask another one
+
+    def window_manager_behind(self, pid):
+        """The windows of the process the window manager has not caught up with: shown but not managed
+        yet, or hidden but still managed. The window manager hands the keyboard around as it manages and
+        lets go of windows, and a key pressed meanwhile can go astray."""
+        if self._wm_state is None:
+            self._wm_state = self.d.intern_atom("WM_STATE")
+        behind = []
+
+        def visit(win, depth):
+            try:
+                prop = win.get_full_property(self.pid_atom, self.X.AnyPropertyType)
+                if prop is not None and len(prop.value) and int(prop.value[0]) == pid:
+                    attrs = win.get_attributes()
+                    if not attrs.override_redirect:
+                        state = win.get_full_property(self._wm_state, self._wm_state)
+                        managed = state is not None and len(state.value) and int(state.value[0]) != 0
+                        if (attrs.map_state == self.X.IsViewable) != bool(managed):
+                            behind.append(win.id)
+                    return
+                if depth < 3:
+                    for c in win.query_tree().children:
+                        visit(c, depth + 1)
+            except self.xerror.XError:
+                pass
+
+        visit(self.root, 0)
+        return behind
+
+    def keep_keys_for(self, text):
+        """Gives every character of text outside the keyboard map a key of its own for the rest of the
+        session; True when the map changed. xdotool types such a character by mapping it onto a spare
+        key for the moment of the key press, and a program that reads the map after it was put back
+        (Qt fetches it anew when told it changed) gets another character or none."""
+        def keysym(ch):
+            cp = ord(ch)
+            return cp if cp <= 0xff else 0x1000000 + cp
+        first = self.d.display.info.min_keycode
+        count = self.d.display.info.max_keycode - first + 1
+        mapping = self.d.get_keyboard_mapping(first, count)
+        present = {ks for row in mapping for ks in row}
+        need = []
+        for ch in text:
+            if ord(ch) > 0x7e and keysym(ch) not in present and keysym(ch) not in need:
+                need.append(keysym(ch))
+        if not need:
+            return False
+        free = [first + i for i, row in enumerate(mapping) if not any(row)]
+        width = len(mapping[0]) if mapping else 2
+        for code, ks in zip(free, need):
+            self.d.change_keyboard_mapping(code, [(ks,) * width])
+        self.d.sync()
+        return True
 
     def focus_title(self):
         """The title of the top-level window that has the X keyboard focus ("" when none has)."""
@@ -971,10 +1030,17 @@ class Journey:
         self.click_at(x + w // 2, y + h // 2, button)
 
     def keyboard_on_active_window(self):
-        """Waits until the X keyboard focus is on the window the program shows as active. A program whose
-        modal window just opened over another hands the focus on from the one the window manager gave it
-        to, and a key sent meanwhile lands in the blocked window and is dropped."""
+        """Waits until the window manager has caught up with the program's windows and the X keyboard
+        focus is on the window the program shows as active. A program whose modal window just opened
+        over another hands the focus on from the one the window manager gave it to, and a key sent
+        meanwhile lands in the blocked window and is dropped."""
         deadline = time.time() + CEILING
+        while self.proc is not None and self.proc.poll() is None and self.session.x.window_manager_behind(self.proc.pid):
+            if time.time() > deadline:
+                self.screenshot("window-manager-behind")
+                self.fail("the window manager has not caught up with the program's windows %s in %.0f s" % (
+                    self.session.x.window_manager_behind(self.proc.pid), CEILING))
+            time.sleep(POLL)
         while True:
             active = [w for w in self.windows() if has_state(w, "active")]
             if not active:
@@ -991,14 +1057,22 @@ class Journey:
     def press(self, *keys):
         for k in keys:
             self.keyboard_on_active_window()
-            self.xdotool("key", "--clearmodifiers", k)
+            if k.lower() in ("alt", "ctrl", "shift", "super"):
+                # A modifier pressed alone (Alt opens the menu bar) goes down and up as a hand presses it:
+                # the program handles the press before the release arrives. Read in one go, a release
+                # coming right after the press turned the menu bar on and at once off again.
+                self.xdotool("keydown", k)
+                self.sync()
+                self.xdotool("keyup", k)
+            else:
+                self.xdotool("key", "--clearmodifiers", k)
             self.sync()
 
     def write(self, text):
-        # A character outside the keyboard map is sent through a key xdotool maps for it and maps back
-        # afterwards: those go slower, so that the program reads each key before its map changes.
+        if self.session.x.keep_keys_for(text):
+            self.sync()  # the program has read the new keyboard map
         self.keyboard_on_active_window()
-        self.xdotool("type", "--delay", "12" if text.isascii() else "40", "--clearmodifiers", text)
+        self.xdotool("type", "--clearmodifiers", text)
         self.sync()
 
     # --- steps -------------------------------------------------------------------------------------
