@@ -177,6 +177,10 @@ bool openModal(const QString& windowClass, QWidget* parent) {
         return false;
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     w->exec();
+    // The keyboard goes back to the window the clerk came from. Left to the window manager, it may land
+    // nowhere when the window and a message box of it close together, and the next key (Esc) is lost.
+    if (parent && parent->window()->isVisible())
+        parent->window()->activateWindow();
     return true;
 }
 

@@ -121,8 +121,8 @@ void DocumentWindow::build() {
         mr->addStretch();
         modes->setAccessibleName(QStringLiteral("单据类型"));
         place(QString(), modes);
-        dateLabel_->setText(kind_.modes.first().dateLabel);
-        numberLabel_->setText(kind_.modes.first().numberLabel);
+        shell::HeaderGrid::relabel(dateLabel_, kind_.modes.first().dateLabel);
+        shell::HeaderGrid::relabel(numberLabel_, kind_.modes.first().numberLabel);
     }
     header_ = new HeaderPanel(kind_, *store_, this, [this](const QString& label, QWidget* field, int span) {
         place(label, field, span);
@@ -393,8 +393,8 @@ void DocumentWindow::setMode(int index) {
         const QSignalBlocker b(r);
         r->setChecked(true);
     }
-    dateLabel_->setText(m.dateLabel);
-    numberLabel_->setText(m.numberLabel);
+    shell::HeaderGrid::relabel(dateLabel_, m.dateLabel);
+    shell::HeaderGrid::relabel(numberLabel_, m.numberLabel);
     // Unsaved lines go; the day of the mode is shown. A new document keeps the department, person and
     // warehouse chosen and gets its number in the new mode.
     const QVariantMap kept = header_->values();

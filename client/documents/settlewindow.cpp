@@ -2,6 +2,7 @@
 #include "basecheck.h"
 #include "commands.h"
 #include "db.h"
+#include "delegates.h"
 #include "docheader.h"
 #include "errors.h"
 #include "grobals.h"
@@ -170,7 +171,7 @@ void SettlementWindow::build() {
     root->addLayout(grid.layout());
 
     model_ = new QStandardItemModel(this);
-    grid_ = new QTableView(this);
+    grid_ = new ui::TabLeavingTable(this); // Tab leaves the list: no keyboard trap
     grid_->setObjectName(QStringLiteral("DBGrid1"));
     grid_->setModel(model_);
     grid_->setAccessibleName(doc.labels.caption);

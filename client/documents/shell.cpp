@@ -63,6 +63,12 @@ QLabel* HeaderGrid::place(const QString& label, QWidget* field, int span) {
     return l;
 }
 
+void HeaderGrid::relabel(QLabel* label, const QString& text) {
+    label->setText(text);
+    if (QWidget* field = label->buddy())
+        field->setAccessibleName(text);
+}
+
 void printMenu(QPushButton* button, const QList<PrintLayout>& layouts, const std::function<void(const QString&)>& print) {
     auto* menu = new QMenu(button);
     for (const PrintLayout& layout : layouts) {

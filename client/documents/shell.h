@@ -29,6 +29,8 @@ public:
     explicit HeaderGrid(QWidget* owner);
     QGridLayout* layout() const { return grid_; }
     QLabel* place(const QString& label, QWidget* field, int span = 1);
+    // A label placed here that now reads otherwise (a kind's mode): its field is named anew as well.
+    static void relabel(QLabel* label, const QString& text);
 
 private:
     QWidget* owner_;

@@ -115,10 +115,13 @@ TbackupForm::TbackupForm(QWidget* parent) : ProgramEndingWindow(parent) {
     setObjectName(QStringLiteral("backupForm"));
     setWindowTitle(QStringLiteral("数据备份"));
     auto* grid = new QGridLayout(this);
-    grid->addWidget(label(this, QStringLiteral("备份文件到 ")), 0, 0);
+    QLabel* fileLabel = label(this, QStringLiteral("备份文件到 "));
+    grid->addWidget(fileLabel, 0, 0);
     backupEdit_ = new QLineEdit(this);
     backupEdit_->setObjectName(QStringLiteral("backupEdit"));
     backupEdit_->setMinimumWidth(420);
+    fileLabel->setBuddy(backupEdit_);
+    backupEdit_->setAccessibleName(QStringLiteral("备份文件到")); // the label's words, for a screen reader too
     grid->addWidget(backupEdit_, 0, 1);
     auto* folder = button(this, QStringLiteral("folderBitBtn"), QStringLiteral("选择文件夹..."));
     grid->addWidget(folder, 0, 2);
@@ -370,6 +373,7 @@ Tdelete_recordForm::Tdelete_recordForm(QWidget* parent) : QDialog(parent) {
     auto* box = new QVBoxLayout(this);
     grid_ = new QTableWidget(0, 6, this);
     grid_->setObjectName(QStringLiteral("DBGrid1"));
+    grid_->setAccessibleName(windowTitle());
     grid_->setHorizontalHeaderLabels({"日期", "时间", "单据名称", "单据号", "删除原因", "操作人"});
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);

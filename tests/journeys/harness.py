@@ -6,7 +6,8 @@ user starts it, controls found through the AT-SPI tree by role and accessible na
 X events through XTEST (xdotool). Checks read the accessibility tree, the database and the files.
 
 Every journey runs on SQLite and, when the PostgreSQL test server is configured (KOLVA_TEST_PG*), on
-PostgreSQL too; each engine in its own X session (a child process of the script).
+PostgreSQL too; each engine in its own X session (a child process of the script, or one engine alone
+with --engine, as ctest runs them).
 
 Guards that hold for the whole journey:
   * a window or message box that no step expected fails the journey;
@@ -21,6 +22,7 @@ Run with Debian's /usr/bin/python3 (python3-pyatspi), e.g.
 import argparse
 import os
 import re
+import select
 import shutil
 import signal
 import sqlite3
@@ -35,9 +37,13 @@ import traceback
 pyatspi = None
 Atspi = None
 
-DEFAULT_TIMEOUT = 15.0
-POLL = 0.15
-SETTLE = 0.35
+# Every step waits for a condition: on the accessibility tree, the database, a file or the process. Its
+# one ceiling is generous, since only a program that never gets there costs it; a busy machine makes a
+# step slower, never wrong.
+CEILING = 60.0
+POLL = 0.1
+# The exit code of a journey asked to run on an engine this machine does not offer (ctest: skipped).
+SKIPPED = 77
 
 
 class JourneyFailure(Exception):
@@ -49,15 +55,18 @@ class JourneyFailure(Exception):
 
 
 class Session:
-    def __init__(self, workdir):
+    def __init__(self, workdir, logdir):
         self.workdir = workdir
+        self.logdir = logdir  # logs of the X server, the window manager and the buses, kept
         self.procs = []  # (name, Popen), stopped in reverse order
         self.env = dict(os.environ)
         self.display = None
         self.dbus_pid = None
+        self.x = None
+        self.focus = None
 
     def _spawn(self, name, argv, **kw):
-        log = open(os.path.join(self.workdir, name + ".log"), "wb")
+        log = open(os.path.join(self.logdir, name + ".log"), "wb")
         p = subprocess.Popen(argv, env=self.env, stdout=log, stderr=subprocess.STDOUT,
                              stdin=subprocess.DEVNULL, start_new_session=True, **kw)
         self.procs.append((name, p))
@@ -67,7 +76,7 @@ class Session:
         global pyatspi, Atspi
         # Xvfb picks a free display number and writes it to the pipe: journeys may run in parallel.
         r, w = os.pipe()
-        xlog = open(os.path.join(self.workdir, "xvfb.log"), "wb")
+        xlog = open(os.path.join(self.logdir, "xvfb.log"), "wb")
         x = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1366x768x24", "-nolisten", "tcp",
                               "-noreset"], pass_fds=(w,), stdout=xlog, stderr=subprocess.STDOUT,
                              stdin=subprocess.DEVNULL, start_new_session=True)
@@ -111,6 +120,11 @@ class Session:
         self._spawn("at-spi2-registryd", ["/usr/libexec/at-spi2-registryd"])
         self._spawn("openbox", ["openbox", "--sm-disable"])
         self._wait_for_window_manager()
+        self.x = XLink(self.display)
+        # The pointer rests in the corner, on no window's content: a window that opens or grows under a
+        # resting pointer gets hover events a clerk at the keyboard does not make (the main window shows
+        # the section the pointer is over, and a focus moved that way ends keyboard work in progress).
+        subprocess.run(["xdotool", "mousemove", "0", "0"], env=self.env, capture_output=True, timeout=60)
 
         os.environ.update({k: v for k, v in self.env.items() if k in (
             "DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR")})
@@ -118,6 +132,7 @@ class Session:
         import pyatspi as _pyatspi  # noqa: E402  (see the note at the top)
         from gi.repository import Atspi as _Atspi
         pyatspi, Atspi = _pyatspi, _Atspi
+        self.focus = FocusEvents()
 
     def _dir(self, name, mode=0o755):
         d = os.path.join(self.workdir, name)
@@ -145,7 +160,21 @@ class Session:
             time.sleep(0.2)
         raise JourneyFailure("openbox did not take the screen")
 
+    def save_window_tree(self, path):
+        """The X server's windows as it sees them (for a failure: mapped or not, managed or not)."""
+        if self.display:
+            with open(path, "wb") as f:
+                subprocess.run(["xwininfo", "-root", "-tree"], env=self.env, stdout=f, stderr=subprocess.STDOUT,
+                               timeout=60)
+
+    def ended(self):
+        """The programs of the desktop that are no longer running, with their exit status."""
+        return ["%s (%s)" % (name, p.returncode) for name, p in self.procs if p.poll() is not None]
+
     def stop(self):
+        if self.x is not None:
+            self.x.close()
+            self.x = None
         for name, p in reversed(self.procs):
             if p.poll() is None:
                 try:
@@ -167,6 +196,253 @@ class Session:
             except OSError:
                 pass
         self.procs = []
+
+
+# ---------------------------------------------------------------------------------------------------
+# Round trips through a program's X connection
+
+
+class XLink:
+    """Tells when a program has handled every X event sent to it so far.
+
+    Input reaches a program as X events, which it handles in order. A window manager's ping
+    (_NET_WM_PING, a client message the program answers on the root window) queued behind them is
+    answered only once the program has read them; Qt hands input on to its widgets one pass of its
+    event loop later, so a second ping, sent after the first answer, comes back once the input was
+    handled and what it opened (a menu, a message box with its own event loop) is there."""
+
+    def __init__(self, display):
+        from Xlib import X, display as xdisplay, error as xerror
+        self.X, self.xerror = X, xerror
+        self.d = xdisplay.Display(display)
+        # A window gone between finding it and pinging it is noticed by the check below, not here.
+        self.d.set_error_handler(lambda *args: None)
+        self.root = self.d.screen().root
+        self.root.change_attributes(event_mask=X.StructureNotifyMask)
+        # No key repeats: a busy machine can hold xdotool between a key's press and its release for longer
+        # than the repeat delay, and the program then reads the key several times (an Alt read twice
+        # opens the menu bar and closes it again; a Tab or an arrow goes one step too far).
+        self.d.change_keyboard_control(auto_repeat_mode=X.AutoRepeatModeOff)
+        self.d.sync()
+        self.protocols = self.d.intern_atom("WM_PROTOCOLS")
+        self.ping_atom = self.d.intern_atom("_NET_WM_PING")
+        self.pid_atom = self.d.intern_atom("_NET_WM_PID")
+        self.serial = 0
+        self.known = {}  # process id -> a window of the process
+        self.display_name = display
+        self._x11 = None  # libX11 and its connection, for screenshots
+        self._name_atoms = None
+        self._wm_state = None
+
+    def _window_of(self, pid):
+        """A window the process made (Qt names its process on each of them), the showing ones first."""
+        w = self.known.get(pid)
+        if w is not None and self._exists(w):
+            return w
+        found = []
+
+        def visit(win):
+            try:
+                prop = win.get_full_property(self.pid_atom, self.X.AnyPropertyType)
+                if prop is not None and len(prop.value) and int(prop.value[0]) == pid:
+                    found.append((win.get_attributes().map_state != self.X.IsViewable, win.id, win))
+                for c in win.query_tree().children:
+                    visit(c)
+            except self.xerror.XError:
+                pass
+
+        visit(self.root)
+        found.sort(key=lambda f: f[:2])
+        self.known[pid] = found[0][2] if found else None
+        return self.known[pid]
+
+    def _exists(self, w):
+        try:
+            w.get_attributes()
+            return True
+        except self.xerror.XError:
+            return False
+
+    def _answered(self, serial):
+        from Xlib import X
+        while self.d.pending_events():
+            e = self.d.next_event()
+            if e.type == X.ClientMessage and e.client_type == self.protocols:
+                fmt, data = e.data
+                if data[0] == self.ping_atom and data[1] == serial:
+                    return True
+        return False
+
+    def ping(self, pid, alive, deadline):
+        """One round trip; False when the program has ended (alive() says so) before it answered, None
+        when the deadline passed."""
+        from Xlib import protocol
+        while True:
+            w = self._window_of(pid)
+            if w is None:
+                # No window yet (starting) or none any more (ending): no input of ours waits in it.
+                return bool(alive())
+            self.serial = (self.serial + 1) & 0x7fffffff
+            serial = self.serial
+            w.send_event(protocol.event.ClientMessage(window=w, client_type=self.protocols,
+                                                      data=(32, [self.ping_atom, serial, w.id, 0, 0])),
+                         event_mask=0)
+            self.d.flush()
+            checked = time.time()
+            while True:
+                if self._answered(serial):
+                    return True
+                if not alive():
+                    return False
+                if time.time() > deadline:
+                    return None
+                select.select([self.d.fileno()], [], [], POLL)
+                if time.time() - checked > 1.0:
+                    checked = time.time()
+                    if not self._exists(w):
+                        break  # the window went away before it answered: ask another one
+
+    def window_manager_behind(self, pid):
+        """The windows of the process the window manager has not caught up with: shown but not managed
+        yet, or hidden but still managed. The window manager hands the keyboard around as it manages and
+        lets go of windows, and a key pressed meanwhile can go astray."""
+        if self._wm_state is None:
+            self._wm_state = self.d.intern_atom("WM_STATE")
+        behind = []
+
+        def visit(win, depth):
+            try:
+                prop = win.get_full_property(self.pid_atom, self.X.AnyPropertyType)
+                if prop is not None and len(prop.value) and int(prop.value[0]) == pid:
+                    attrs = win.get_attributes()
+                    if not attrs.override_redirect:
+                        state = win.get_full_property(self._wm_state, self._wm_state)
+                        managed = state is not None and len(state.value) and int(state.value[0]) != 0
+                        if (attrs.map_state == self.X.IsViewable) != bool(managed):
+                            behind.append(win.id)
+                    return
+                if depth < 3:
+                    for c in win.query_tree().children:
+                        visit(c, depth + 1)
+            except self.xerror.XError:
+                pass
+
+        visit(self.root, 0)
+        return behind
+
+    def keep_keys_for(self, text):
+        """Gives every character of text outside the keyboard map a key of its own for the rest of the
+        session; True when the map changed. xdotool types such a character by mapping it onto a spare
+        key for the moment of the key press, and a program that reads the map after it was put back
+        (Qt fetches it anew when told it changed) gets another character or none."""
+        def keysym(ch):
+            cp = ord(ch)
+            return cp if cp <= 0xff else 0x1000000 + cp
+        first = self.d.display.info.min_keycode
+        count = self.d.display.info.max_keycode - first + 1
+        mapping = self.d.get_keyboard_mapping(first, count)
+        present = {ks for row in mapping for ks in row}
+        need = []
+        for ch in text:
+            if ord(ch) > 0x7e and keysym(ch) not in present and keysym(ch) not in need:
+                need.append(keysym(ch))
+        if not need:
+            return False
+        free = [first + i for i, row in enumerate(mapping) if not any(row)]
+        width = len(mapping[0]) if mapping else 2
+        for code, ks in zip(free, need):
+            self.d.change_keyboard_mapping(code, [(ks,) * width])
+        self.d.sync()
+        return True
+
+    def focus_title(self):
+        """The title of the top-level window that has the X keyboard focus ("" when none has)."""
+        if self._name_atoms is None:
+            self._name_atoms = (self.d.intern_atom("_NET_WM_NAME"), self.d.intern_atom("UTF8_STRING"))
+        net_name, utf8 = self._name_atoms
+        try:
+            w = self.d.get_input_focus().focus
+            for _ in range(8):
+                if not hasattr(w, "get_full_property"):
+                    return ""  # PointerRoot or None
+                prop = w.get_full_property(net_name, utf8)
+                if prop is not None:
+                    v = prop.value
+                    return v.decode("utf-8", "replace") if isinstance(v, bytes) else str(v)
+                parent = w.query_tree().parent
+                if not parent or parent.id == self.root.id:
+                    return ""
+                w = parent
+        except self.xerror.XError:
+            return ""
+        return ""
+
+    def screenshot(self, path):
+        """The whole screen as a PNG file, read through libX11 (python-xlib decodes an image of the screen
+        in Python, some ten times slower)."""
+        import ctypes
+        import struct
+        import zlib
+        if self._x11 is None:
+            x = ctypes.cdll.LoadLibrary("libX11.so.6")
+            x.XOpenDisplay.restype = ctypes.c_void_p
+            x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+            x.XDefaultRootWindow.restype = ctypes.c_ulong
+            x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+            x.XGetImage.restype = ctypes.c_void_p
+            x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                    ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+            x.XFree.argtypes = [ctypes.c_void_p]
+            x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+            dpy = x.XOpenDisplay(self.display_name.encode())
+            if not dpy:
+                raise JourneyFailure("cannot open the display %s for a screenshot" % self.display_name)
+            self._x11 = (x, dpy)
+        x, dpy = self._x11
+
+        class XImage(ctypes.Structure):
+            _fields_ = [(n, ctypes.c_int) for n in ("width", "height", "xoffset", "format")] + [
+                ("data", ctypes.c_void_p)] + [(n, ctypes.c_int) for n in (
+                    "byte_order", "bitmap_unit", "bitmap_bit_order", "bitmap_pad", "depth", "bytes_per_line",
+                    "bits_per_pixel")]
+
+        g = self.root.get_geometry()
+        p = x.XGetImage(dpy, x.XDefaultRootWindow(dpy), 0, 0, g.width, g.height, 0xffffffff, 2)  # ZPixmap
+        if not p:
+            raise JourneyFailure("the screen could not be read for a screenshot")
+        try:
+            im = XImage.from_address(p)
+            if im.bits_per_pixel != 32 or im.byte_order != 0:
+                raise JourneyFailure("screenshots read 32-bit little-endian screens; this one has %d bits, order %d" % (
+                    im.bits_per_pixel, im.byte_order))
+            w, h, stride = im.width, im.height, im.bytes_per_line
+            data = ctypes.string_at(im.data, stride * h)
+        finally:
+            x.XFree(XImage.from_address(p).data)
+            x.XFree(p)
+        rows = []
+        for y in range(h):
+            px = data[y * stride:y * stride + w * 4]
+            rgb = bytearray(w * 3)
+            rgb[0::3], rgb[1::3], rgb[2::3] = px[2::4], px[1::4], px[0::4]
+            rows.append(b"\x00" + rgb)
+
+        def chunk(kind, body):
+            return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xffffffff)
+
+        png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0)) +
+               chunk(b"IDAT", zlib.compress(b"".join(rows), 1)) + chunk(b"IEND", b""))
+        with open(path, "wb") as f:
+            f.write(png)
+
+    def close(self):
+        if self._x11 is not None:
+            self._x11[0].XCloseDisplay(self._x11[1])
+            self._x11 = None
+        try:
+            self.d.close()
+        except Exception:
+            pass
 
 
 # ---------------------------------------------------------------------------------------------------
@@ -404,6 +680,43 @@ def clear_cache(obj):
             pass
 
 
+class FocusEvents:
+    """The controls that took the keyboard focus, newest last, as the programs announce them on the
+    accessibility bus. Finding the focused control by walking a window's tree costs a bus round trip
+    for every object in it; the announcement names it at once (and is checked against its state)."""
+
+    def __init__(self):
+        from gi.repository import GLib
+        self.context = GLib.MainContext.default()
+        self.recent = []
+        pyatspi.Registry.registerEventListener(self._event, "object:state-changed:focused")
+
+    def _event(self, event):
+        if event.detail1:
+            self.recent.append(event.source)
+            del self.recent[:-8]
+
+    def newest(self):
+        """The newest announcement received; a round trip with the program just before makes sure that
+        what it announced before it answered has arrived."""
+        while self.context.pending():
+            self.context.iteration(False)
+        return self.recent[-1] if self.recent else None
+
+
+def top_window(obj, limit=60):
+    """The window (child of the application) that holds obj."""
+    for _ in range(limit):
+        try:
+            parent = obj.parent
+        except Exception:
+            return None
+        if parent is None or role(parent) == "application":
+            return obj
+        obj = parent
+    return None
+
+
 # ---------------------------------------------------------------------------------------------------
 # The journey
 
@@ -425,7 +738,7 @@ class Journey:
         shutil.rmtree(self.shots, ignore_errors=True)
         os.makedirs(self.shots)
         self.shot_no = 0
-        self.session = Session(self.tmp)
+        self.session = Session(self.tmp, self.shots)
         self.engine = Engine(engine_kind, name, self.progdir)
         self.proc = None  # the client under test
         self.others = []  # further programs started by the journey
@@ -436,6 +749,7 @@ class Journey:
         self.window = None  # the window steps work in (last waited for)
         self.step_no = 0
         self.data = {}  # values steps hand to later steps
+        self.found = {}  # (window, role, name) -> the control find() returned
 
     # --- environment -------------------------------------------------------------------------------
 
@@ -481,7 +795,9 @@ class Journey:
         self.shot_no += 1
         safe = "".join(ch if ch.isalnum() or ch in "-_" else "_" for ch in what)[:60]
         path = os.path.join(self.shots, "%02d-%s.png" % (self.shot_no, safe))
-        subprocess.run(["import", "-window", "root", path], env=self.session.env, capture_output=True, timeout=30)
+        if self.session.x is None:
+            return None  # the X session is not up (yet)
+        self.session.x.screenshot(path)
         print("    screenshot %s" % path)
         return path
 
@@ -501,6 +817,21 @@ class Journey:
         self.others.append(p)
         return p
 
+    def sync(self, proc=None):
+        """Waits until the program (or another one the journey started) has handled all input sent so
+        far; returns at once when it has ended: whether it should have is for the step to say."""
+        proc = proc or self.proc
+        if proc is None or proc.poll() is not None:
+            return
+        deadline = time.time() + CEILING
+        for _ in range(2):
+            r = self.session.x.ping(proc.pid, lambda: proc.poll() is None, deadline)
+            if r is None:
+                self.screenshot("not-answering")
+                self.fail("the program has not handled its input within %.0f s" % CEILING)
+            if r is False:
+                return
+
     def check_alive(self, doing):
         if self.proc is None:
             self.fail("the client was not started")
@@ -508,7 +839,7 @@ class Journey:
         if code is not None and not self.exit_expected:
             self.fail("the program ended (exit status %s) while %s" % (code, doing))
 
-    def app(self, pid=None, timeout=DEFAULT_TIMEOUT):
+    def app(self, pid=None, timeout=CEILING):
         """The client's accessible application, found by its process id."""
         pid = pid or self.proc.pid
         deadline = time.time() + timeout
@@ -596,10 +927,21 @@ class Journey:
             items = role_name in _ITEM_ROLES
         return [o for o, d in walk(w, items) if d > 0 and matches(o, role_name, acc_name) and is_showing(o)]
 
-    def find(self, role_name, acc_name, window=None, timeout=DEFAULT_TIMEOUT, enabled=None):
+    def find(self, role_name, acc_name, window=None, timeout=CEILING, enabled=None):
         deadline = time.time() + timeout
+        key = (window, role_name, acc_name)
         while True:
             self.check_alive("looking for [%s] '%s'" % (role_name, acc_name))
+            # The control found last time, when it still is what was asked for: walking a window's tree
+            # costs a bus round trip for every object in it.
+            o = self.found.get(key)
+            try:
+                if o is not None and matches(o, role_name, acc_name) and is_showing(o) and \
+                        (enabled is None or has_state(o, "enabled") == enabled) and \
+                        top_window(o) == self.scope(window):
+                    return o
+            except JourneyFailure:
+                pass
             try:
                 found = self.find_all(role_name, acc_name, window)
             except JourneyFailure:
@@ -607,6 +949,7 @@ class Journey:
             if enabled is not None:
                 found = [o for o in found if has_state(o, "enabled") == enabled]
             if found:
+                self.found[key] = found[0]
                 return found[0]
             if time.time() > deadline:
                 w = None
@@ -624,7 +967,36 @@ class Journey:
     def focused(self, window=None):
         """The control with the keyboard focus. A table keeps a "focused" current cell even without the
         focus; such a cell counts only while its table has the focus."""
-        w = self.scope(window)
+        w = self.scope(window)  # a round trip with the program, before its announcements are read
+        got = self._focused_announced(w)
+        return got if got is not None else self._focused_walk(w)
+
+    def _focused_announced(self, w):
+        o = self.session.focus.newest()
+        if o is not None and has_state(o, "focused") and is_showing(o) and top_window(o) == w:
+            if role(o) in _ITEM_ROLES:
+                if has_state(o.parent, "focused"):
+                    return o
+            elif role(o) in _ITEM_CONTAINERS:
+                for c in children(o):
+                    if role(c) in _ITEM_ROLES and has_state(c, "focused") and is_showing(c):
+                        return c
+                return o
+            else:
+                # A control made of others (an editable combo box and its edit): the deepest one, as
+                # the tree shows it.
+                deeper = True
+                while deeper:
+                    deeper = False
+                    for c in children(o):
+                        if role(c) not in _ITEM_ROLES and has_state(c, "focused") and is_showing(c):
+                            o, deeper = c, True
+                            break
+                return o
+        return None
+
+    def _focused_walk(self, w):
+        # Nothing announced, or not what the tree says now: the tree decides.
         found = [o for o, d in walk(w, items=True) if d > 0 and has_state(o, "focused") and is_showing(o)]
         # Containers of the focused control may say "focused" too: the deepest one is the control.
         controls = [o for o in found if role(o) not in _ITEM_ROLES]
@@ -647,9 +1019,9 @@ class Journey:
 
     def click_at(self, x, y, button=1):
         self.xdotool("mousemove", "--sync", x, y)
-        time.sleep(0.08)
+        self.sync()
         self.xdotool("click", button)
-        time.sleep(SETTLE)
+        self.sync()
 
     def click_obj(self, obj, button=1):
         x, y, w, h = extents(obj)
@@ -657,25 +1029,62 @@ class Journey:
             self.fail("%s has no place on the screen (extents %s)" % (describe(obj), (x, y, w, h)))
         self.click_at(x + w // 2, y + h // 2, button)
 
+    def keyboard_on_active_window(self):
+        """Waits until the window manager has caught up with the program's windows and the X keyboard
+        focus is on the window the program shows as active. A program whose modal window just opened
+        over another hands the focus on from the one the window manager gave it to, and a key sent
+        meanwhile lands in the blocked window and is dropped."""
+        deadline = time.time() + CEILING
+        while self.proc is not None and self.proc.poll() is None and self.session.x.window_manager_behind(self.proc.pid):
+            if time.time() > deadline:
+                self.screenshot("window-manager-behind")
+                self.fail("the window manager has not caught up with the program's windows %s in %.0f s" % (
+                    self.session.x.window_manager_behind(self.proc.pid), CEILING))
+            time.sleep(POLL)
+        while True:
+            active = [w for w in self.windows() if has_state(w, "active")]
+            if not active:
+                return  # no window of it has the keyboard: the step waiting for one says so
+            got = self.session.x.focus_title()
+            if got == name(active[0]):
+                return
+            if time.time() > deadline:
+                self.screenshot("keyboard-elsewhere")
+                self.fail("the window '%s' shows as active, but the keyboard is on '%s' for %.0f s" % (
+                    name(active[0]), got, CEILING))
+            time.sleep(POLL)
+
     def press(self, *keys):
         for k in keys:
-            self.xdotool("key", "--clearmodifiers", k)
-            time.sleep(0.12)
-        time.sleep(SETTLE)
+            self.keyboard_on_active_window()
+            if k.lower() in ("alt", "ctrl", "shift", "super"):
+                # A modifier pressed alone (Alt opens the menu bar) goes down and up as a hand presses it:
+                # the program handles the press before the release arrives. Read in one go, a release
+                # coming right after the press turned the menu bar on and at once off again.
+                self.xdotool("keydown", k)
+                self.sync()
+                self.xdotool("keyup", k)
+            else:
+                self.xdotool("key", "--clearmodifiers", k)
+            self.sync()
 
     def write(self, text):
-        self.xdotool("type", "--delay", "40", "--clearmodifiers", text)
-        time.sleep(SETTLE)
+        if self.session.x.keep_keys_for(text):
+            self.sync()  # the program has read the new keyboard map
+        self.keyboard_on_active_window()
+        self.xdotool("type", "--clearmodifiers", text)
+        self.sync()
 
     # --- steps -------------------------------------------------------------------------------------
     # Each method below is a step verb usable in a journey's table.
 
     def start(self, extra_env=None):
         self.start_client(extra_env)
-        self.app(timeout=30)
+        self.app()
 
-    def wait_window(self, title, timeout=DEFAULT_TIMEOUT):
-        """Waits until a window whose title starts with title shows; a message box meanwhile fails."""
+    def wait_window(self, title, timeout=CEILING, active=True):
+        """Waits until a window whose title starts with title shows and, unless active is False, has
+        the keyboard (what is typed next goes to it); a message box meanwhile fails."""
         deadline = time.time() + timeout
         self.known_windows.add(title)
         while True:
@@ -687,13 +1096,17 @@ class Journey:
                     self.fail("waiting for window '%s', a message box appeared: '%s'" % (
                         title, self.message_text(w)))
             for w in wins:
-                if name(w).startswith(title):
+                if name(w).startswith(title) and (not active or has_state(w, "active")):
                     self.window = name(w)
-                    time.sleep(SETTLE)
+                    self.sync()
                     self.screenshot(title)
                     return w
             if time.time() > deadline:
                 self.screenshot("window-missing")
+                shown = [w for w in wins if name(w).startswith(title)]
+                if shown:
+                    self.fail("window '%s' showed but did not get the keyboard within %.0f s; active: %s" % (
+                        title, timeout, [name(w) for w in wins if has_state(w, "active")]))
                 self.fail("window '%s' did not show within %.0f s; showing: %s" % (
                     title, timeout, [name(w) for w in wins]))
             time.sleep(POLL)
@@ -702,11 +1115,14 @@ class Journey:
         """A window the journey will meet without waiting for it (e.g. one opened by the program itself)."""
         self.known_windows.add(title)
 
-    def wait_closed(self, title, timeout=DEFAULT_TIMEOUT):
+    def wait_closed(self, title, timeout=CEILING):
+        """Waits until the window is gone and, when the program shows others, one of them has the keyboard
+        again (the window manager hands it on): what is typed next goes there."""
         deadline = time.time() + timeout
         while True:
             self.check_alive("waiting for window '%s' to close" % title)
             if self.window_by_title(title) is None:
+                self.wait_for_keyboard("window '%s' closed" % title, deadline)
                 return
             for w in self.windows():
                 if self.is_message_box(w):
@@ -718,15 +1134,25 @@ class Journey:
                 self.fail("window '%s' is still open after %.0f s" % (title, timeout))
             time.sleep(POLL)
 
-    def still_open(self, title, seconds=1.5):
-        """The window stays open (and no message box shows) for a while."""
-        end = time.time() + seconds
-        while time.time() < end:
-            self.check_alive("checking that window '%s' stays open" % title)
-            if self.window_by_title(title) is None:
-                self.screenshot("window-gone")
-                self.fail("window '%s' closed; it should have stayed open" % title)
+    def wait_for_keyboard(self, after, deadline):
+        while True:
+            wins = self.windows()
+            if not wins or any(has_state(w, "active") for w in wins):
+                return
+            if time.time() > deadline:
+                self.screenshot("no-active-window")
+                self.fail("after %s no window of the program has the keyboard; showing: %s" % (
+                    after, [name(w) for w in wins]))
             time.sleep(POLL)
+
+    def still_open(self, title):
+        """Once the program has handled what was sent to it, the window is still open and no message box
+        shows."""
+        self.sync()
+        self.check_alive("checking that window '%s' stays open" % title)
+        if self.window_by_title(title) is None:
+            self.screenshot("window-gone")
+            self.fail("window '%s' closed; it should have stayed open" % title)
         self.guard("checking that window '%s' stays open" % title)
 
     def click(self, role_name, acc_name, window=None):
@@ -743,7 +1169,7 @@ class Journey:
         combo = self.find("combo box", combo_name, window)
         cx, cy, cw, ch = extents(combo)
         self.click_at(cx + cw - 8, cy + ch // 2)  # the arrow
-        deadline = time.time() + DEFAULT_TIMEOUT
+        deadline = time.time() + CEILING
         target = None
         while time.time() < deadline and target is None:
             clear_cache(combo)
@@ -766,6 +1192,27 @@ class Journey:
         except JourneyFailure as e:
             self.fail("a mouse click on the entry '%s' in the open list of combo box '%s' did not choose it: %s" % (
                 item, combo_name, e))
+
+    def choose_keys(self, combo_name, item, window=None, limit=60):
+        """Keyboard only: Tab to the combo box, then Down (Up once Down reaches the end) until it shows
+        the entry."""
+        self.focus("combo box", combo_name, window)
+        combo = self.find("combo box", combo_name, window)
+        seen = []
+        for key in ("Down", "Up"):
+            last = None
+            for _ in range(limit):
+                clear_cache(combo)
+                shown = read_text(combo)
+                if shown == item:
+                    return
+                if shown == last:
+                    break  # the end of the list this way
+                last = shown
+                seen.append(shown)
+                self.key(key)
+        self.screenshot("entry-not-reached")
+        self.fail("the arrow keys in combo box '%s' did not reach '%s'; it showed %s" % (combo_name, item, seen))
 
     def focus(self, role_name, acc_name, window=None, key="Tab", limit=60, within=None):
         """Keyboard only: presses Tab (or another key) until the control has the focus.
@@ -835,7 +1282,20 @@ class Journey:
         """Keyboard only: presses the shortcut the control announces (read from the accessibility tree)."""
         keys = self.shortcut_of(role_name, acc_name, window)
         print("    shortcut of %s is %s" % (acc_name, keys))
+        obj = self.find(role_name, acc_name, window)
         self.key(keys)
+        # A button's shortcut shows the button pressed for a moment and clicks it when it comes up: the
+        # click has happened once the button is up again.
+        deadline = time.time() + CEILING
+        while self.proc.poll() is None:
+            clear_cache(obj)
+            if not has_state(obj, "pressed"):
+                break
+            if time.time() > deadline:
+                self.screenshot("button-stays-down")
+                self.fail("%s is still down %.0f s after its shortcut %s" % (describe(obj), CEILING, keys))
+            time.sleep(POLL)
+        self.sync()
 
     # --- the menu bar ------------------------------------------------------------------------------
     # Qt puts a menu's entries under the entry that opens it (a popup menu in between); entries of a
@@ -858,7 +1318,7 @@ class Journey:
                 out.extend(o for o in children(c) if role(o) == "menu item")
         return out
 
-    def menu_entry(self, owner, text, timeout=5.0):
+    def menu_entry(self, owner, text, timeout=CEILING):
         """The showing entry named text of the menu bar or of the open menu of owner."""
         deadline = time.time() + timeout
         while True:
@@ -901,6 +1361,13 @@ class Journey:
                     return e
             return None
 
+        deadline = time.time() + CEILING
+        while focused_entry(bar) is None:
+            if time.time() > deadline:
+                self.screenshot("menu-bar-not-reached")
+                self.fail("Alt did not put the keyboard on the menu bar of window '%s' (the focus is on %s)" % (
+                    self.window, describe(self.focused()) if self.focused() is not None else "nothing"))
+            time.sleep(POLL)
         owner = bar
         for i, text in enumerate(path):
             move = "Right" if owner is bar else "Down"
@@ -946,7 +1413,7 @@ class Journey:
         clear_cache(table)
         return table.queryTable().nRows
 
-    def expect_rows(self, table_name, count, window=None, timeout=5.0):
+    def expect_rows(self, table_name, count, window=None, timeout=CEILING):
         deadline = time.time() + timeout
         while True:
             n = self.rows(table_name, window)
@@ -957,7 +1424,7 @@ class Journey:
                 self.fail("table '%s' has %d rows, expected %d" % (table_name, n, count))
             time.sleep(POLL)
 
-    def expect_cell(self, table_name, row, column, text, window=None, timeout=5.0):
+    def expect_cell(self, table_name, row, column, text, window=None, timeout=CEILING):
         deadline = time.time() + timeout
         while True:
             got = name(self.cell(table_name, row, column, window))
@@ -999,19 +1466,50 @@ class Journey:
         self.write(text)
         self.expect_value(role_name, acc_name, text, window)
 
-    def file_dialog(self, title, path, timeout=DEFAULT_TIMEOUT):
-        """A file dialog: waits for it, types the full file name into its name box and presses Enter."""
-        self.wait_window(title, timeout)
-        f = self.focused(title)
-        if f is None or role(f) not in ("text", "entry"):
-            self.fail("file dialog '%s' opened with the focus on %s, not on its file name box; tree:\n%s" % (
-                title, describe(f) if f is not None else "nothing", tree_text(self.scope(title))))
+    def file_dialog(self, title, path, timeout=CEILING):
+        """A file dialog: waits for it to have the keyboard with the focus in its name box, types the full
+        file name there and presses Enter. The dialog may carry the title of the window that opened it:
+        it is told apart by its name box, and its closing followed as that window."""
+        deadline = time.time() + timeout
+        self.known_windows.add(title)
+        dialog = None
+        while dialog is None:
+            self.check_alive("waiting for the file dialog '%s'" % title)
+            for w in self.windows():
+                if name(w).startswith(title) and has_state(w, "active"):
+                    f = self._focused_announced(w) or self._focused_walk(w)
+                    if f is not None and role(f) in ("text", "entry"):
+                        dialog = w
+            if dialog is None:
+                if time.time() > deadline:
+                    self.screenshot("file-dialog-missing")
+                    shown = [w for w in self.windows() if name(w).startswith(title)]
+                    self.fail("no file dialog '%s' with the focus in its file name box within %.0f s; windows of "
+                              "that title:\n%s" % (title, timeout, "\n".join(tree_text(w) for w in shown)))
+                time.sleep(POLL)
+        self.window = name(dialog)
+        self.sync()
+        self.screenshot(title)
         self.press("ctrl+a")
         self.write(path)
         self.press("Return")
-        self.wait_closed(title)
+        while True:
+            self.check_alive("waiting for the file dialog '%s' to close" % title)
+            clear_cache(dialog)
+            if not is_showing(dialog):
+                break
+            for w in self.windows():
+                if self.is_message_box(w):
+                    self.screenshot("message-instead-of-closing")
+                    self.fail("waiting for the file dialog '%s' to close, a message box appeared: '%s'" % (
+                        title, self.message_text(w)))
+            if time.time() > deadline:
+                self.screenshot("file-dialog-stays")
+                self.fail("the file dialog '%s' is still open after %.0f s" % (title, timeout))
+            time.sleep(POLL)
+        self.wait_for_keyboard("the file dialog '%s' closed" % title, deadline)
 
-    def expect_value(self, role_name, acc_name, text, window=None, timeout=5.0):
+    def expect_value(self, role_name, acc_name, text, window=None, timeout=CEILING):
         """The control shows text (an edit's text, a combo box's chosen entry)."""
         deadline = time.time() + timeout
         got = None
@@ -1026,18 +1524,24 @@ class Journey:
                 self.fail("[%s] '%s' shows '%s', expected '%s'" % (role_name, acc_name, got, text))
             time.sleep(POLL)
 
-    def expect_enabled(self, role_name, acc_name, enabled=True, window=None):
+    def expect_enabled(self, role_name, acc_name, enabled=True, window=None, timeout=CEILING):
         obj = self.find(role_name, acc_name, window)
-        if has_state(obj, "enabled") != enabled:
-            self.screenshot("enabled-state")
-            self.fail("%s is %s, expected %s" % (describe(obj), "enabled" if not enabled else "disabled",
-                                                  "enabled" if enabled else "disabled"))
+        deadline = time.time() + timeout
+        while True:
+            clear_cache(obj)
+            if has_state(obj, "enabled") == enabled:
+                return
+            if time.time() > deadline:
+                self.screenshot("enabled-state")
+                self.fail("%s is %s, expected %s" % (describe(obj), "enabled" if not enabled else "disabled",
+                                                      "enabled" if enabled else "disabled"))
+            time.sleep(POLL)
 
-    def expect_question(self, caption, button=None, key=None, timeout=DEFAULT_TIMEOUT):
+    def expect_question(self, caption, button=None, key=None, timeout=CEILING):
         """Waits for a message box with the caption (whatever its text), answers it, returns its text."""
         return self.expect_message("", button, key, timeout, caption=caption)
 
-    def expect_message(self, text, button=None, key=None, timeout=DEFAULT_TIMEOUT, caption=None):
+    def expect_message(self, text, button=None, key=None, timeout=CEILING, caption=None):
         """Waits for a message box containing text, then answers it with button (a click) or key."""
         deadline = time.time() + timeout
         box = None
@@ -1062,7 +1566,7 @@ class Journey:
                     self.fail("the message %s did not appear within %.0f s%s; showing: %s" % (
                         what, timeout, closed, showing))
                 time.sleep(POLL)
-        time.sleep(SETTLE)
+        self.sync()
         self.screenshot("message-" + (text or caption)[:20])
         shown = self.message_text(box)
         if key:
@@ -1075,31 +1579,38 @@ class Journey:
             if b is None:
                 self.fail("message box '%s' has no button '%s':\n%s" % (shown, button, tree_text(box)))
             self.click_obj(b)
-        # The box goes away, and the same text does not come straight back.
-        end = time.time() + 1.2
-        gone = False
-        while time.time() < end:
-            if self.proc.poll() is not None:
-                break  # whether it should have ended is for the next step to say
-            boxes = [w for w in self.windows() if self.is_message_box(w)]
-            if not boxes:
-                gone = True
-            elif gone and any(self.message_text(w) == shown for w in boxes):
-                self.screenshot("message-twice")
-                self.fail("the message '%s' was shown twice in a row" % shown)
+        # The box goes away, and once the program has handled the answer the same text is not back. The
+        # answer may end the program: whether it should have is for the next step to say.
+        deadline = time.time() + CEILING
+        while self.proc.poll() is None:
+            clear_cache(box)
+            if not is_showing(box):
+                self.sync()
+                try:
+                    again = [w for w in self.windows() if self.is_message_box(w) and self.message_text(w) == shown]
+                except JourneyFailure:
+                    if self.proc.poll() is not None:
+                        break
+                    raise
+                if again:
+                    self.screenshot("message-twice")
+                    self.fail("the message '%s' was shown twice in a row" % shown)
+                break
+            if time.time() > deadline:
+                self.screenshot("message-stays")
+                self.fail("the message '%s' is still showing %.0f s after it was answered" % (shown, CEILING))
             time.sleep(POLL)
         self.last_message = shown
         self.messages.append((shown, self.step_no))
         return shown
 
-    def expect_running(self, seconds=1.5):
-        end = time.time() + seconds
-        while time.time() < end:
-            self.check_alive("it should keep running")
-            time.sleep(POLL)
+    def expect_running(self):
+        """Once the program has handled what was sent to it, it is still running, with no window or
+        message box the journey did not expect."""
+        self.sync()
         self.guard("checking that the program keeps running")
 
-    def expect_exit(self, timeout=DEFAULT_TIMEOUT):
+    def expect_exit(self, timeout=CEILING):
         self.exit_expected = True
         try:
             self.proc.wait(timeout)
@@ -1146,12 +1657,16 @@ class Journey:
                 else:
                     getattr(self, verb)(*args, **kwargs)
             if self.proc is not None and self.proc.poll() is None:
-                time.sleep(SETTLE)
+                self.sync()
                 self.guard("the end of the journey")
             self.screenshot("end")
             ok = True
         except JourneyFailure as e:
             print("FAIL %s at step %d: %s" % (self.label, self.step_no, e), flush=True)
+            ended = self.session.ended()
+            if ended:
+                print("  the desktop lost programs meanwhile: %s (their logs: %s)" % (ended, self.shots), flush=True)
+            self.session.save_window_tree(os.path.join(self.shots, "x-windows.txt"))
             try:
                 if self.session.display:
                     self.screenshot("failure")
@@ -1205,6 +1720,9 @@ def main(name, steps, setup=None):
     p.add_argument("--engine", choices=["sqlite", "postgres"])
     a = p.parse_args()
     if a.engine:
+        if a.engine not in engines():
+            print("journey %s: no PostgreSQL test server configured; skipped" % name)
+            sys.exit(SKIPPED)
         ok = Journey(name, a.engine, a.client, a.kolvactl, a.out).run(steps, setup)
         sys.exit(0 if ok else 1)
     failed = []
@@ -1224,9 +1742,7 @@ MAIN = "Orvik图书进销存"
 LOGON = [
     ("start",),
     ("wait_window", "用户注册"),
-    ("focus", "combo box", "操作员"),
-    ("key", "Down"),
-    ("expect_value", "combo box", "操作员", "超级用户"),
+    ("choose_keys", "操作员", "超级用户"),
     ("focus", "password text", "密码"),
     ("key", "Return"),
     ("wait_window", MAIN),
