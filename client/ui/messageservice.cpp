@@ -34,7 +34,8 @@ QString startFolder() {
 
 QString runFileDialog(QFileDialog::AcceptMode mode, QFileDialog::FileMode fileMode, const QString& caption,
                       const QString& filter, const QString& suggested) {
-    QFileDialog dialog(parentWindow(), caption);
+    QWidget* const parent = parentWindow();
+    QFileDialog dialog(parent, caption);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     protectFileDialog(&dialog);
     dialog.setAcceptMode(mode);
@@ -52,7 +53,15 @@ QString runFileDialog(QFileDialog::AcceptMode mode, QFileDialog::FileMode fileMo
     dialog.setDirectory(given.isAbsolute() ? given.absolutePath() : startFolder());
     if (!given.fileName().isEmpty() && fileMode != QFileDialog::Directory)
         dialog.selectFile(given.fileName());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const int answer = dialog.exec();
+    // The keyboard goes back to the window that asked. The window manager may hand it back while the
+    // dialog still counts as modal; the toolkit then passes it on to the dialog, which is gone, and no
+    // window of the program is active although the keyboard is on the one that asked.
+    if (parent && parent->isVisible()) {
+        parent->window()->activateWindow();
+        QApplication::setActiveWindow(parent->window());
+    }
+    if (answer != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     const QString chosen = dialog.selectedFiles().constFirst();
     QSettings(dialogsFile(), QSettings::IniFormat)

@@ -1141,8 +1141,8 @@ class Journey:
                 return
             if time.time() > deadline:
                 self.screenshot("no-active-window")
-                self.fail("after %s no window of the program has the keyboard; showing: %s" % (
-                    after, [name(w) for w in wins]))
+                self.fail("after %s no window of the program has the keyboard; showing: %s; the X focus is "
+                          "on '%s'" % (after, [name(w) for w in wins], self.session.x.focus_title()))
             time.sleep(POLL)
 
     def still_open(self, title):
@@ -1536,6 +1536,10 @@ class Journey:
                 self.fail("%s is %s, expected %s" % (describe(obj), "enabled" if not enabled else "disabled",
                                                       "enabled" if enabled else "disabled"))
             time.sleep(POLL)
+
+    def expect_status(self, text, window=None, timeout=CEILING):
+        """Waits for a window's status line to say text (work that ends without a message box)."""
+        return self.find("label", text, window, timeout)
 
     def expect_question(self, caption, button=None, key=None, timeout=CEILING):
         """Waits for a message box with the caption (whatever its text), answers it, returns its text."""

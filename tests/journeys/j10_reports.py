@@ -1,5 +1,5 @@
 """The stock quantity and stock value reports, each opened from the menu: a warehouse and an order
-chosen, 查询 run ("统计完毕" answered), the rows read from the grid against the stock balances, the
+chosen, 查询 run (the status line says "统计完毕"), the rows read from the grid against the stock balances, the
 result exported through the real file dialog to a GBK CSV file, Esc closing the window without a
 question."""
 
@@ -93,7 +93,7 @@ def report_steps(caption, order, code_title, header, total, column):
         ("choose", "仓库名", STORE),
         ("choose", "排序方式", order),
         ("click", "push button", "查询"),
-        ("expect_message", "统计完毕", "确定"),
+        ("expect_status", "统计完毕", caption),
         (shows_balances, caption, code_title),
         ("shot", caption + "-rows"),
         ("click", "push button", "导出数据"),

@@ -3,8 +3,8 @@ the clerk opens 数据迁移, picks the folder of the old server's exports in th
 The program asks before it replaces the data (answered 取消 first: nothing happens; then 确定). While
 the tables are copied the window shows the table, its rows and rows per second, and the progress bar
 moves; afterwards the result grid lists every table with its rows read and written and the notes say
-which balances disagreed with the documents. Esc closes the window and the program ends (after the
-main window's own question), and the old shop's operator logs on with his old password."""
+which balances disagreed with the documents. Esc closes the window and the program ends without
+a question (its database was replaced), and the old shop's operator logs on with his old password."""
 
 import os
 import subprocess
@@ -117,8 +117,6 @@ STEPS = harness.LOGON + [
     ("shot", WINDOW),
     (lambda j: j.check("the old shop is in the database", data_moved),),
     ("key", "Escape"),
-    ("wait_closed", WINDOW),
-    ("expect_message", "确定要退出菜单吗?", "确定"),
     ("expect_exit",),
     # The old shop's operator, with his old password.
     ("start",),

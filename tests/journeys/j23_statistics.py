@@ -1,11 +1,11 @@
 """The stock-in statistics and their charts (进仓按月统计, 进仓按年统计), as the owner reads them.
 
   mouse     the month window from the menu; a year that is no year is refused ("请输入正确的年份");
-            the month of the shop's latest stock-ins, all warehouses, 查询 ("统计完成"): a row for every
+            the month of the shop's latest stock-ins, all warehouses, 统计 (the status line says "统计完成"): a row for every
             book bought that month, 合计实洋 the sum of the month's stock-in lines, the bar chart by
             category and the daily trend beside the grid; 保存图表 through the real file dialog writes
             the charts as a PNG picture
-  keyboard  the year window from the menu (Alt and the arrows), the year typed, 查询 with the space bar:
+  keyboard  the year window from the menu (Alt and the arrows), the year typed, 统计 with the space bar:
             合计实洋 the sum of the year's lines
   Esc       closes each window without a question
 """
@@ -83,12 +83,12 @@ STEPS = harness.LOGON + [
     ("wait_window", MONTH),
     ("fill", "text", "年", "20x6"),
     ("choose", "仓库名", STORES),
-    ("click", "push button", "查询"),
+    ("click", "push button", "统计"),
     ("expect_message", "请输入正确的年份", "确定"),
     (lambda j: j.fill("text", "年", j.data["year"]),),
     (lambda j: j.choose("月", j.data["month"]),),
-    ("click", "push button", "查询"),
-    ("expect_message", "统计完成", "确定"),
+    ("click", "push button", "统计"),
+    ("expect_status", "统计完成", MONTH),
     (month_result,),
     (charts_shown,),
     ("shot", "month-with-charts"),
@@ -104,9 +104,9 @@ STEPS = harness.LOGON + [
     ("key", "ctrl+a"),
     (lambda j: j.type(j.data["year"]),),
     ("choose_keys", "仓库名", STORES),
-    ("focus", "push button", "查询"),
+    ("focus", "push button", "统计"),
     ("key", "space"),
-    ("expect_message", "统计完成", None, "Return"),
+    ("expect_status", "统计完成", YEAR),
     (year_total,),
     ("shot", "year-with-charts"),
     ("key", "Escape"),
