@@ -134,6 +134,10 @@ void NumberErrors::add(qsizetype line, const QString& title, const QString& text
     errors_ << QStringLiteral("第%1行的%2不是数字: %3").arg(line).arg(title, text);
 }
 
+void NumberErrors::addRefusal(qsizetype line, const QString& refusal) {
+    errors_ << QStringLiteral("第%1行的%2").arg(line).arg(refusal);
+}
+
 void NumberErrors::refuseIfAny() const {
     if (errors_.isEmpty())
         return;

@@ -51,6 +51,8 @@ class NumberErrors {
 public:
     // line: the file's line number (the header is line 1); title: the column's title.
     void add(qsizetype line, const QString& title, const QString& text);
+    // A number the line holds that no shop has: the refusal of that number, with the line in front.
+    void addRefusal(qsizetype line, const QString& refusal);
     void add(const NumberErrors& more) { errors_ += more.errors_; }
     bool isEmpty() const { return errors_.isEmpty(); }
     void refuseIfAny() const;

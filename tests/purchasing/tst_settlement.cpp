@@ -331,6 +331,32 @@ private slots:
         QCOMPARE(till::freeNumber(db(), "门市部", "1", today), today.toString("'MS-ls01-'yyMMdd") + "0003");
     }
 
+    // The window stores through the checks run once more: what another desktop paid after the list was
+    // read refuses the save with the window's text, and nothing is stored.
+    void theWindowRefusesWhatAnotherClientPaidMeanwhile() {
+        purchases();
+        Tin_fkForm w;
+        auto* department = child<QComboBox>(w, "departmentBox");
+        department->setCurrentText("采购部");
+        emit department->textActivated("采购部");
+        child<QComboBox>(w, "name1Box")->setCurrentText("李建国");
+        test::picks() = {"C00001"};
+        w.headerPanel().pickParty();
+        w.setCurrentRow(0);
+        w.setAmount("500"); // all that is open on CG-0001
+        std::unique_ptr<Db> other = f->t->connect();
+        SettlementStore theirs(*other, supplierPaymentKind());
+        QList<SettleRow> rows = theirs.openDocuments("C00001");
+        rows[0].now = "100";
+        QCOMPARE(theirs.store(paymentHeader("FK-0009"), rows), QStringList());
+        f->rec->clear();
+        f->rec->confirmAnswers = {true};
+        w.okBitBtnClick();
+        QCOMPARE(said(), (QStringList{"确定存盘么,一旦存盘就不能修改该单据了,如果要更改,只能补单处理?", "现付金额>未付款金额,不能存盘"}));
+        QCOMPARE(count("in_fk"), 3);
+        QVERIFY(w.editable()); // still the new payment, to be corrected
+    }
+
     void printingANewPaymentRunsTheChecks() {
         purchases();
         Tin_fkForm w;
