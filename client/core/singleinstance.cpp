@@ -46,15 +46,12 @@ bool SingleInstance::heldElsewhere() const {
     const QByteArray ownInode = fd_ >= 0 && ::fstat(fd_, &own) == 0 ? QByteArray::number(quint64(own.st_ino)) : QByteArray();
     const QByteArray tail = ':' + name_.toUtf8();
     for (const QByteArray& line : table.readAll().split('\n')) {
-        const QList<QByteArray> f = line.trimmed().split(' ');
-        QList<QByteArray> words;
-        for (const QByteArray& w : f)
-            if (!w.isEmpty())
-                words << w;
-        if (words.size() < 8 || words[6] == ownInode)
+        const QList<QByteArray> words = line.simplified().split(' ');
+        const qsizetype at = line.indexOf('@');
+        if (words.size() < 8 || words[6] == ownInode || at < 0)
             continue;
-        const QByteArray path = line.mid(line.indexOf('@'));
-        if (line.contains('@') && path.startsWith("@kolva:") && path.trimmed().endsWith(tail))
+        const QByteArray path = line.mid(at).trimmed();
+        if (path.startsWith("@kolva:") && path.endsWith(tail))
             return true;
     }
     return false;

@@ -184,7 +184,6 @@ QStringList SettlementStore::check(const QVariantMap& header, const QList<Settle
 QStringList SettlementStore::store(const QVariantMap& header, QList<SettleRow> rows, int* storedRows) {
     if (storedRows)
         *storedRows = 0;
-    const QString number = header.value(QStringLiteral("code")).toString();
     const QStringList columns{QStringLiteral("code"), kind_.dateColumn, QStringLiteral("all_money"), kind_.amountColumn,
                               kind_.kindColumn, kind_.sourceColumn, kind_.chequeColumn, QStringLiteral("remark"),
                               kind_.docColumn, QStringLiteral("name1"), QStringLiteral("input_name"), kind_.methodColumn,

@@ -254,11 +254,11 @@ QString partFile(const QString& target) {
     return target + QStringLiteral(".kolva-part-") + QString::number(::getpid());
 }
 
-// Removes what backups cut off left beside a target: the parts of processes that no longer run, and the
-// part an older version of the program named after the target alone.
+// Removes what backups and restores cut off left beside a target (a backup, the live SQLite file): the
+// files of processes that no longer run, and the part an older version named after the target alone.
 void removeAbandonedParts(const QString& target) {
     QFile::remove(target + QStringLiteral(".part"));
-    static const QRegularExpression part(QStringLiteral("\\.kolva-part-(\\d+)$"));
+    static const QRegularExpression part(QStringLiteral("\\.(?:kolva-part|restore|restore-src)-(\\d+)$"));
     for (const QFileInfo& f : QFileInfo(target).dir().entryInfoList(QDir::Files | QDir::Hidden)) {
         const auto m = part.match(f.fileName());
         if (!m.hasMatch())
@@ -553,6 +553,7 @@ QString restoreFrom(std::unique_ptr<Db>& db, const QString& file, const RestoreO
     }
     // The file is copied first and the copy is what is checked and read: the file may change meanwhile.
     const QString live = QFileInfo(params.database).absoluteFilePath();
+    removeAbandonedParts(live);
     const QString copy = live + QStringLiteral(".restore-src-") + QString::number(::getpid());
     struct Remove {
         QString file;

@@ -512,8 +512,13 @@ private slots:
         const QString file = t->dir() + "/planted";
         backupTo(*live, file);
         const QByteArray before = checksum(*live);
+        // What a restore killed midway left beside the database file goes with the next one.
+        const QString left = live->params().database + ".restore-src-999999999";
+        if (!t->isPostgres())
+            QVERIFY(QFile(left).open(QIODevice::WriteOnly));
         restoreFrom(live, file, RestoreOptions{true});
         QCOMPARE(checksum(*live), before);
+        QVERIFY(!QFile::exists(left));
         if (t->isPostgres()) {
             QCOMPARE(live->scalar("SELECT count(*) FROM pg_trigger WHERE NOT tgisinternal").toInt(), 0);
             QCOMPARE(live->scalar("SELECT count(*) FROM pg_views WHERE viewname = 'planted'").toInt(), 0);
