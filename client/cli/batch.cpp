@@ -4,6 +4,7 @@
 #include "document.h"
 #include "documentscript.h"
 #include "errors.h"
+#include "handoff.h"
 #include "upgrade.h"
 
 #include <QFile>
@@ -32,6 +33,20 @@ std::shared_ptr<Db> openDatabase(bool createIfMissing) {
 }
 
 void closeSharedConnection() { batchConnection.reset(); }
+
+QString operatorOf(const QString& given) {
+    if (!given.isEmpty() || !handoff::exists(QString::fromLatin1(handoff::kName)))
+        return given;
+    return handoff::readFirstLine(QString::fromLatin1(handoff::kName)).trimmed();
+}
+
+bool permitted(Db& db, const QString& op, const QString& word, LogonService::Need need) {
+    LogonService logon(db);
+    if (logon.may(op, word, need))
+        return true;
+    say(stderr, !op.isEmpty() && !logon.mayLogOn(op) ? QStringLiteral("操作员不存在: ") + op : QStringLiteral("对不起,你无权使用"));
+    return false;
+}
 
 int runBatch(const QStringList& args, const std::function<int(const QString&, const QStringList&)>& run) {
     if (args.size() > 1) {
@@ -80,6 +95,8 @@ int importDocuments(const DocumentKind& kind, const DocumentImport& in, const QS
     }
     auto db = openDatabase(false);
     upgrade::run(*db);
+    if (!permitted(*db, in.header.value(QStringLiteral("input_name")).toString(), kind.word, LogonService::Need::Entry))
+        return 1;
     int status = 0;
     for (const QString& file : files) {
         DocumentImport one = in;

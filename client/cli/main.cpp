@@ -83,10 +83,13 @@ int usage() {
                        "          a text table without a file\n"
                        "  chart NAME [filters] --png FILE   draw the chart of a statistics or margin report as PNG\n"
                        "  demo-data [--books N] [--days N] [--documents-per-day N]   fill an empty database\n"
-                       "  import KIND FILE   import a CSV file (GBK); KIND: units regions categories goods suppliers\n"
-                       "                     customers employees\n"
+                       "  import KIND FILE [--operator OP]   import a CSV file (GBK); KIND: units regions categories\n"
+                       "                     goods suppliers customers employees\n"
                        "  export KIND FILE   export a list as a CSV file (GBK)\n"
-                       "  fill-short-codes   fill empty short codes of books, suppliers and customers from their names\n"
+                       "  fill-short-codes [--operator OP]   fill empty short codes of books, suppliers and customers\n"
+                       "          from their names\n"
+                       "  Commands that write act for --operator OP (else the operator in name.txt), who needs the\n"
+                       "  right to enter with the window that does the same (\"对不起,你无权使用\", exit 1)\n"
                        "  server-setup [--install] [--role NAME] [--port P] [--host H --admin-user U]\n"
                        "               [--cluster 15/main] [--conf-dir DIR|none] [--avahi-dir DIR|none] [--no-restart]\n"
                        "          make this machine the shop's database server (as root): login, database, tables, LAN, DNS-SD"));
@@ -487,26 +490,31 @@ int cmdDemoData(const QStringList& args) {
 struct Exchange {
     ImportResult (*import)(Db&, const QString&, const ImportProgress&);
     int (*exportTo)(Db&, const QString&);
+    const char* word; // rights word of the list's window
 };
 
 const std::map<QString, Exchange>& exchanges() {
     using namespace masterdata;
     static const std::map<QString, Exchange> kinds{
-        {QStringLiteral("units"), {importCsv_units, exportCsv_units}},
-        {QStringLiteral("regions"), {importCsv_regions, exportCsv_regions}},
-        {QStringLiteral("categories"), {importCsv_categories, exportCsv_categories}},
-        {QStringLiteral("goods"), {importCsv_goods, exportCsv_goods}},
-        {QStringLiteral("suppliers"), {importCsv_suppliers, exportCsv_suppliers}},
-        {QStringLiteral("customers"), {importCsv_customers, exportCsv_customers}},
-        {QStringLiteral("employees"), {importCsv_employees, exportCsv_employees}}};
+        {QStringLiteral("units"), {importCsv_units, exportCsv_units, "units"}},
+        {QStringLiteral("regions"), {importCsv_regions, exportCsv_regions, "region"}},
+        {QStringLiteral("categories"), {importCsv_categories, exportCsv_categories, "wzdml"}},
+        {QStringLiteral("goods"), {importCsv_goods, exportCsv_goods, "wzdm"}},
+        {QStringLiteral("suppliers"), {importCsv_suppliers, exportCsv_suppliers, "gfdm"}},
+        {QStringLiteral("customers"), {importCsv_customers, exportCsv_customers, "xfdm"}},
+        {QStringLiteral("employees"), {importCsv_employees, exportCsv_employees, "name"}}};
     return kinds;
 }
 
 int cmdImport(const QStringList& args) {
-    if (args.size() != 2 || !exchanges().count(args[0]))
+    QMap<QString, QString> o;
+    if (args.size() < 2 || !exchanges().count(args[0]) || !options(args, 2, {"operator"}, o))
         return usage();
     auto db = openDatabase(false);
     upgrade::run(*db);
+    if (!cli::permitted(*db, cli::operatorOf(o.value("operator")), QString::fromLatin1(exchanges().at(args[0]).word),
+                        LogonService::Need::Entry))
+        return 1;
     // Progress only where someone watches it: scripts read standard error for the messages.
     const bool terminal = isatty(STDERR_FILENO);
     const ImportResult r = exchanges().at(args[0]).import(*db, args[1], [terminal](int done, int total) {
@@ -531,10 +539,16 @@ int cmdExport(const QStringList& args) {
 }
 
 int cmdFillShortCodes(const QStringList& args) {
-    if (!args.isEmpty())
+    QMap<QString, QString> o;
+    if (!options(args, 0, {"operator"}, o))
         return usage();
     auto db = openDatabase(false);
     upgrade::run(*db);
+    // Books, suppliers and customers are written: the right to enter each of their lists.
+    const QString op = cli::operatorOf(o.value("operator"));
+    for (const char* word : {"wzdm", "gfdm", "xfdm"})
+        if (!cli::permitted(*db, op, QString::fromLatin1(word), LogonService::Need::Entry))
+            return 1;
     out(QStringLiteral("filled %1 short codes").arg(masterdata::fillShortCodes(*db)));
     return 0;
 }

@@ -6,7 +6,6 @@
 #include "deletion.h"
 #include "documentscript.h"
 #include "errors.h"
-#include "handoff.h"
 #include "migration.h"
 #include "pricehistory.h"
 #include "stockcheck.h"
@@ -67,22 +66,33 @@ std::function<void(int, int)> terminalProgress() {
     };
 }
 
+// The operator of a maintenance command (--operator, else name.txt) may do it with its window: exit 1
+// with "对不起,你无权使用" otherwise.
+bool permitted(Db& db, const Args& a, const QString& word, LogonService::Need need) {
+    return cli::permitted(db, cli::operatorOf(a.options.value(QStringLiteral("operator"))), word, need);
+}
+
 int backupCommand(const QStringList& args) {
-    if (args.size() != 1)
-        return usage(QStringLiteral("backup FILE"));
+    Args a;
+    if (!parse(args, {QStringLiteral("operator")}, {}, a) || a.positional.size() != 1)
+        return usage(QStringLiteral("backup FILE [--operator OP]"));
     auto db = openDatabase(false);
-    backupTo(*db, args[0]);
-    out(QStringLiteral("数据备份完成: ") + args[0]);
+    if (!permitted(*db, a, QStringLiteral("backup"), LogonService::Need::Entry))
+        return 1;
+    backupTo(*db, a.positional[0]);
+    out(QStringLiteral("数据备份完成: ") + a.positional[0]);
     return 0;
 }
 
 int restoreCommand(const QStringList& args) {
     Args a;
-    if (!parse(args, {}, {QStringLiteral("cut-off")}, a) || a.positional.size() != 1)
-        return usage(QStringLiteral("restore FILE [--cut-off]   (--cut-off: end other PostgreSQL sessions first)"));
+    if (!parse(args, {QStringLiteral("operator")}, {QStringLiteral("cut-off")}, a) || a.positional.size() != 1)
+        return usage(QStringLiteral("restore FILE [--cut-off] [--operator OP]   (--cut-off: end other PostgreSQL sessions first)"));
     // The restore replaces the database under any connection of a batch: it takes its own.
     cli::closeSharedConnection();
     std::unique_ptr<Db> db = kolva::openDatabase(false);
+    if (!permitted(*db, a, QStringLiteral("restore"), LogonService::Need::Use))
+        return 1;
     RestoreOptions o;
     o.cutOffOthers = a.flags.contains(QStringLiteral("cut-off"));
     const QString kept = restoreFrom(db, a.positional[0], o);
@@ -94,9 +104,11 @@ int restoreCommand(const QStringList& args) {
 
 int rebuildCommand(const QStringList& args) {
     Args a;
-    if (!parse(args, {QStringLiteral("csv")}, {}, a) || !a.positional.isEmpty())
-        return usage(QStringLiteral("rebuild-stock [--csv FILE]"));
+    if (!parse(args, {QStringLiteral("csv"), QStringLiteral("operator")}, {}, a) || !a.positional.isEmpty())
+        return usage(QStringLiteral("rebuild-stock [--csv FILE] [--operator OP]"));
     auto db = openDatabase(false);
+    if (!permitted(*db, a, QStringLiteral("kc_name_all"), LogonService::Need::Use))
+        return 1;
     const RebuildReport r = rebuildStock(*db, terminalProgress());
     if (r.refused) {
         err(kOpeningBalances);
@@ -118,8 +130,8 @@ int deleteCommand(const QStringList& args) {
     Args a;
     if (!parse(args, {QStringLiteral("reason"), QStringLiteral("operator")}, {}, a) || a.positional.size() != 2)
         return usage(QStringLiteral("delete-document KIND NUMBER --reason TEXT [--operator OP]"));
-    const DocumentKind* kind = documentKind(a.positional[0]);
     const QString caption = captionOfKind(a.positional[0]);
+    const DocumentKind* kind = kindOfCaption(caption);
     if (!kind || caption.isEmpty()) {
         err(QStringLiteral("unknown document kind: ") + a.positional[0]);
         return 2;
@@ -128,30 +140,34 @@ int deleteCommand(const QStringList& args) {
     d.caption = caption;
     d.number = a.positional[1];
     d.reason = a.options.value(QStringLiteral("reason"));
-    d.operatorName = a.options.value(QStringLiteral("operator"));
-    if (d.operatorName.isEmpty() && handoff::exists(QString::fromLatin1(handoff::kName)))
-        d.operatorName = handoff::readFirstLine(QString::fromLatin1(handoff::kName)).trimmed();
+    d.operatorName = cli::operatorOf(a.options.value(QStringLiteral("operator")));
     auto db = openDatabase(false);
+    // The deletion tool opens for the super user alone; inside it the right on delete_code decides.
+    if (!permitted(*db, a, QString(), LogonService::Need::Super))
+        return 1;
     if (const QString refused = deletionRefusal(*db, d); !refused.isEmpty()) {
         err(refused);
         return 1;
     }
     const QString result = deleteDocument(*db, *kind, d);
-    if (result != kDeleted) {
+    if (result != kDeleted && !result.isEmpty()) {
         err(result);
         return 1;
     }
-    out(result);
+    if (!result.isEmpty())
+        out(result);
     return 0;
 }
 
 int clearCommand(const QStringList& args) {
     Args a;
-    if (!parse(args, {}, {QStringLiteral("keep-master"), QStringLiteral("all"), QStringLiteral("yes")}, a) ||
+    if (!parse(args, {QStringLiteral("operator")}, {QStringLiteral("keep-master"), QStringLiteral("all"), QStringLiteral("yes")}, a) ||
         !a.positional.isEmpty() || a.flags.contains(QStringLiteral("keep-master")) == a.flags.contains(QStringLiteral("all")) ||
         !a.flags.contains(QStringLiteral("yes")))
-        return usage(QStringLiteral("clear --keep-master|--all --yes   (a backup is written first)"));
+        return usage(QStringLiteral("clear --keep-master|--all --yes [--operator OP]   (a backup is written first)"));
     auto db = openDatabase(false);
+    if (!permitted(*db, a, QString(), LogonService::Need::Super))
+        return 1;
     const QString kept = clearDatabase(*db, a.flags.contains(QStringLiteral("keep-master")));
     out(QStringLiteral("已经清空数据库"));
     out(QStringLiteral("清空前的数据库备份在: ") + kept);
@@ -159,9 +175,12 @@ int clearCommand(const QStringList& args) {
 }
 
 int checkAmountsCommand(const QStringList& args) {
-    if (!args.isEmpty())
-        return usage(QStringLiteral("check-amounts"));
+    Args a;
+    if (!parse(args, {QStringLiteral("operator")}, {}, a) || !a.positional.isEmpty())
+        return usage(QStringLiteral("check-amounts [--operator OP]"));
     auto db = openDatabase(false);
+    if (!permitted(*db, a, QStringLiteral("database_check"), LogonService::Need::Use))
+        return 1;
     checkAmounts(*db, terminalProgress());
     out(QStringLiteral("数据校验完毕"));
     return 0;
@@ -253,7 +272,8 @@ int migrateCommand(const QStringList& args) {
         "migrate --from-files DIR | --from-server HOST[:PORT] [--database NAME] --login L\n"
         "         | --from-odbc CONNECTION [--login L]   [--replace]\n"
         "         (the old server's password from KOLVA_MIGRATE_PASSWORD or asked on the terminal)");
-    if (!parse(args, {"from-files", "from-server", "from-odbc", "database", "login"}, {"replace"}, a) || !a.positional.isEmpty())
+    if (!parse(args, {"from-files", "from-server", "from-odbc", "database", "login", "operator"}, {"replace"}, a) ||
+        !a.positional.isEmpty())
         return usage(use);
     const int sources = int(a.options.contains("from-files")) + int(a.options.contains("from-server")) +
                         int(a.options.contains("from-odbc"));
@@ -294,6 +314,10 @@ int migrateCommand(const QStringList& args) {
         }
     }
     auto db = openDatabase(true);
+    // Into an empty database a migration sets up the shop, as init does; replacing a shop's data is the
+    // super user's, as the window is.
+    if (a.flags.contains(QStringLiteral("replace")) && !permitted(*db, a, QString(), LogonService::Need::Super))
+        return 1;
     migrate::Options o;
     o.replace = a.flags.contains(QStringLiteral("replace"));
     const bool terminal = isatty(STDERR_FILENO);

@@ -8,9 +8,9 @@
 #include "printlabels.h"
 #include "settings.h"
 #include "tillsale.h"
+#include "wholefile.h"
 
 #include <QDateTime>
-#include <QFile>
 
 #include <cstdio>
 #include <optional>
@@ -68,9 +68,7 @@ int printReceipt(const QStringList& args) {
     r.paid = paid.value_or(r.total);
     const QByteArray bytes = till::receiptBytes(r);
     if (o.contains("text")) {
-        QFile f(o.value("text"));
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush())
-            throw FileError(QStringLiteral("不能写入文件: %1 (%2)").arg(o.value("text"), f.errorString()));
+        writeWholeFile(o.value("text"), bytes);
         std::fprintf(stdout, "written: %s\n", qUtf8Printable(o.value("text")));
     } else {
         till::sendToTillPrinter(bytes, Settings::load());

@@ -3,7 +3,6 @@
 #include "csv.h"
 #include "db.h"
 #include "documentscript.h"
-#include "handoff.h"
 #include "paykind.h"
 #include "receiptkind.h"
 #include "settlement.h"
@@ -55,9 +54,7 @@ int settle(const SettlementKind& kind, const QString& partyOption, const QString
         say(stderr, QStringLiteral("bad date: ") + o.value("date"));
         return 2;
     }
-    QString op = o.value("operator");
-    if (op.isEmpty() && handoff::exists(QString::fromLatin1(handoff::kName)))
-        op = handoff::readFirstLine(QString::fromLatin1(handoff::kName)).trimmed();
+    const QString op = cli::operatorOf(o.value("operator"));
     // The header as the window stores it; a choice left out takes the window's default.
     QVariantMap header{{"code", o.value("number")}, {kind.dateColumn, date}, {"input_date", QDate::currentDate()},
                        {"department", o.value("department")}, {"name1", o.value("handler")},
@@ -69,6 +66,8 @@ int settle(const SettlementKind& kind, const QString& partyOption, const QString
                 header.insert(column, o.value(QString::fromLatin1(option), f.initial));
 
     auto db = cli::openDatabase(false);
+    if (!cli::permitted(*db, op, kind.word, LogonService::Need::Entry))
+        return 1;
     SettlementStore store(*db, kind);
     QStringList refused = unknownHeaderValues(*db, kind.header, header);
     if (!header.value(kind.partyColumn).toString().isEmpty() &&
@@ -86,7 +85,7 @@ int settle(const SettlementKind& kind, const QString& partyOption, const QString
             continue;
         }
         it->now = amounts.value(doc);
-        if (!it->nowCents()) // the window takes no text that is not a number
+        if (!csv::finite(it->now)) // the window takes no text that is not a number (the checks bound the others)
             refused << kind.texts.amountWrong + QStringLiteral(": ") + doc;
     }
     if (refused.isEmpty())
@@ -95,7 +94,12 @@ int settle(const SettlementKind& kind, const QString& partyOption, const QString
         say(stderr, m);
     if (!refused.isEmpty())
         return 1;
-    const int stored = store.store(header, rows);
+    int stored = 0;
+    refused = store.store(header, rows, &stored); // another client may have settled or taken the number since
+    for (const QString& m : refused)
+        say(stderr, m);
+    if (!refused.isEmpty())
+        return 1;
     say(stdout, QStringLiteral("saved: %1 (%2)").arg(header.value("code").toString()).arg(stored));
     return 0;
 }

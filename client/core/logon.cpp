@@ -1,4 +1,5 @@
 #include "logon.h"
+#include "grobals.h"
 #include "db.h"
 #include "handoff.h"
 #include "passwords.h"
@@ -25,6 +26,21 @@ QStringList LogonService::operators() {
     while (q.next())
         out << q.value(0).toString();
     return out;
+}
+
+bool LogonService::mayLogOn(const QString& op) {
+    return op == kSuperUser ||
+           (!op.isEmpty() &&
+            db_.scalar(QStringLiteral("SELECT 1 FROM name WHERE name = ? AND empowers = ?"), {op, QStringLiteral("是")}).isValid());
+}
+
+bool LogonService::may(const QString& op, const QString& word, Need need) {
+    if (op == kSuperUser)
+        return true;
+    if (need == Need::Super || !mayLogOn(op))
+        return false;
+    TgrobalsForm g(db_);
+    return g.seek3(op, word, QStringLiteral("录入")) || (need == Need::Use && g.seek3(op, word, QStringLiteral("查询")));
 }
 
 QString LogonService::credentialTable(const QString& op) {

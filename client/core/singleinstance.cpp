@@ -1,7 +1,10 @@
 #include "singleinstance.h"
 
+#include <QFile>
+
 #include <cstring>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -12,7 +15,7 @@ QString SingleInstance::defaultName() {
     return env.isEmpty() ? QStringLiteral("Program Run Once Test") : env;
 }
 
-SingleInstance::SingleInstance(const QString& name) {
+SingleInstance::SingleInstance(const QString& name) : name_(name) {
     // A socket bound in the abstract namespace: no file, freed by the kernel at exit. Its name holds the
     // user and the display, so that one client runs per user session: other users of the machine, and
     // the same user on another display, start their own.
@@ -31,6 +34,27 @@ SingleInstance::SingleInstance(const QString& name) {
         fd_ = fd;
     else
         ::close(fd);
+}
+
+bool SingleInstance::heldElsewhere() const {
+    // Names in the abstract namespace are listed, with "@" in front, in the kernel's table of local
+    // sockets, whoever bound them: "Num RefCount Protocol Flags Type St Inode Path".
+    QFile table(QStringLiteral("/proc/net/unix"));
+    if (!table.open(QIODevice::ReadOnly))
+        return false;
+    struct stat own {};
+    const QByteArray ownInode = fd_ >= 0 && ::fstat(fd_, &own) == 0 ? QByteArray::number(quint64(own.st_ino)) : QByteArray();
+    const QByteArray tail = ':' + name_.toUtf8();
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        const QList<QByteArray> words = line.simplified().split(' ');
+        const qsizetype at = line.indexOf('@');
+        if (words.size() < 8 || words[6] == ownInode || at < 0)
+            continue;
+        const QByteArray path = line.mid(at).trimmed();
+        if (path.startsWith("@kolva:") && path.endsWith(tail))
+            return true;
+    }
+    return false;
 }
 
 SingleInstance::~SingleInstance() {

@@ -19,7 +19,13 @@ public:
     // False when another process of this user on this display holds the name.
     bool acquired() const { return fd_ >= 0; }
 
+    // Whether another process holds the name, of any user, on any display or none: what must not run
+    // while the program files are replaced (the updater runs as the administrator, often without a
+    // display). This guard's own socket does not count.
+    bool heldElsewhere() const;
+
 private:
+    QString name_;
     int fd_ = -1;
 };
 

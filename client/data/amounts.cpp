@@ -14,6 +14,28 @@ constexpr int kLowestPosition = -2;
 constexpr int kHighestPosition = 11;
 } // namespace
 
+double magnitudeBound(Magnitude sort) {
+    switch (sort) {
+    case Magnitude::Quantity:
+        return 1e8; // a hundred million copies
+    case Magnitude::Price:
+        return 1e7;
+    case Magnitude::Discount:
+        return 1e4; // percent
+    case Magnitude::Amount:
+        break;
+    }
+    return 1e11; // capitals reach 10^12; a year's totals in cents stay exact
+}
+
+QString outOfRange(const QString& title, double value, Magnitude sort) {
+    const double bound = magnitudeBound(sort);
+    if (std::isfinite(value) && std::fabs(value) <= bound)
+        return {};
+    return QStringLiteral("%1超出范围(最大%2),不能存盘: %3")
+        .arg(title, QString::number(bound, 'f', 0), QString::number(value, 'g', 15));
+}
+
 QString SmallTOBig(double amount) {
     if (!std::isfinite(amount))
         throw Error(QStringLiteral("金额无效，不能转换为大写"));

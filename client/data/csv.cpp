@@ -1,10 +1,10 @@
 #include "csv.h"
 #include "errors.h"
 #include "gbk.h"
+#include "wholefile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <cmath>
@@ -38,6 +38,17 @@ QStringList readLines(const QString& path) {
     const QByteArray bytes = f.readAll();
     if (looksLikeUtf8(bytes))
         throw EncodingError(QStringLiteral("文件是UTF-8编码,请另存为GBK(ANSI)编码后再导入"));
+    // In a file whose lines end in LF, a carriage return alone lies inside a field: read as a line end it
+    // would cut that record in two and store half of it. (A file of CR line ends alone is read as such.)
+    if (bytes.contains('\n')) {
+        qsizetype line = 1;
+        for (qsizetype i = 0; i + 1 < bytes.size(); ++i) {
+            if (bytes[i] == '\n')
+                ++line;
+            else if (bytes[i] == '\r' && bytes[i + 1] != '\n')
+                throw Error(QStringLiteral("文件第%1行的字段中有单独的回车符,这一行会被截断,不能导入").arg(line));
+        }
+    }
     try {
         return gbk::decodeLines(bytes);
     } catch (const EncodingError& e) {
@@ -52,12 +63,7 @@ QStringList readImport(const QString& path, const QString& headerWord) {
     return lines;
 }
 
-void writeLines(const QString& path, const QStringList& lines) {
-    const QByteArray bytes = gbk::encodeLines(lines);
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw FileError(QStringLiteral("无法写文件 %1: %2").arg(path, f.errorString()));
-}
+void writeLines(const QString& path, const QStringList& lines) { writeWholeFile(path, gbk::encodeLines(lines)); }
 
 QStringList split(const QString& line) { return line.split(QLatin1Char(',')); }
 
@@ -126,6 +132,10 @@ double number(const QString& field, bool* ok) {
 
 void NumberErrors::add(qsizetype line, const QString& title, const QString& text) {
     errors_ << QStringLiteral("第%1行的%2不是数字: %3").arg(line).arg(title, text);
+}
+
+void NumberErrors::addRefusal(qsizetype line, const QString& refusal) {
+    errors_ << QStringLiteral("第%1行的%2").arg(line).arg(refusal);
 }
 
 void NumberErrors::refuseIfAny() const {

@@ -10,8 +10,9 @@ namespace kolva::csv {
 
 // Reads a text file in GBK, line by line (CR LF, LF or CR alike). A file in UTF-8 (with non-ASCII text, or
 // a byte-order mark) or with bytes that are not GBK is refused with an EncodingError saying so and naming
-// the first bad line, so that no garbled text is stored. Throws FileError when the file cannot be read
-// (a folder, a file without read permission).
+// the first bad line, so that no garbled text is stored; a file of LF line ends with a carriage return
+// alone inside a line is refused with an Error naming that line (it would cut the record). Throws
+// FileError when the file cannot be read (a folder, a file without read permission).
 QStringList readLines(const QString& path);
 
 // Writes the lines in GBK, each ended by CR LF, replacing the file only once everything is written.
@@ -50,6 +51,8 @@ class NumberErrors {
 public:
     // line: the file's line number (the header is line 1); title: the column's title.
     void add(qsizetype line, const QString& title, const QString& text);
+    // A number the line holds that no shop has: the refusal of that number, with the line in front.
+    void addRefusal(qsizetype line, const QString& refusal);
     void add(const NumberErrors& more) { errors_ += more.errors_; }
     bool isEmpty() const { return errors_.isEmpty(); }
     void refuseIfAny() const;

@@ -29,7 +29,7 @@ QString errorText(const QSqlError& e) {
 
 Q_LOGGING_CATEGORY(lcDb, "kolva.db")
 
-enum class Fault { Other, Busy, ConnectionLost, Login, Duplicate, BadText };
+enum class Fault { Other, Busy, ConnectionLost, Login, Duplicate, BadText, DiskFull };
 
 Fault faultOf(const QSqlError& e, const QString& text) {
     const QString code = e.nativeErrorCode();
@@ -40,6 +40,9 @@ Fault faultOf(const QSqlError& e, const QString& text) {
     if (code == QLatin1String("40P01") || code == QLatin1String("40001") || code == QLatin1String("55P03") ||
         says("database is locked") || says("database table is locked"))
         return Fault::Busy;
+    // PostgreSQL disk full (class 53100, "could not extend file"), SQLite's SQLITE_FULL.
+    if (code == QLatin1String("53100") || says("No space left on device") || says("database or disk is full"))
+        return Fault::DiskFull;
     if (code.startsWith(QLatin1String("28")) || says("password authentication failed") || says("no password supplied"))
         return Fault::Login;
     // Invalid byte sequence (a NUL byte in text), a character the server's encoding lacks.
@@ -67,6 +70,8 @@ QString faultText(Fault f) {
         return QStringLiteral("数据库登录名或密码不对");
     case Fault::BadText:
         return QStringLiteral("文字中有数据库不能保存的字符(如空字符),恢复原来数据库");
+    case Fault::DiskFull:
+        return QStringLiteral("磁盘空间不足,数据没有保存,恢复原来数据库");
     case Fault::Other:
         break;
     }

@@ -1,4 +1,5 @@
 #include "document.h"
+#include "amounts.h"
 #include "csv.h"
 #include "db.h"
 #include "errors.h"
@@ -14,6 +15,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <tuple>
 
 namespace kolva {
 
@@ -403,6 +405,33 @@ Totals DocumentStore::totals(const QList<DocLine>& lines) const {
     return {rounded(net), rounded(list), double(n)};
 }
 
+namespace {
+// The first line whose quantity, price, discount or amounts no shop could have, as the refusal naming
+// its column ("" when there is none).
+QString magnitudeRefusal(const DocumentStore& store, const QList<DocLine>& lines) {
+    const DocumentKind& kind = store.kind();
+    const auto title = [&kind](const QString& key, const char* fallback) {
+        const LineColumn* c = kind.column(key);
+        return c && !c->title.isEmpty() ? c->title : QString::fromUtf8(fallback);
+    };
+    for (DocLine l : lines) {
+        if (l.goods().isEmpty())
+            continue;
+        const std::initializer_list<std::tuple<QString, const char*, Magnitude>> typed{
+            {kNum, "数量", Magnitude::Quantity}, {kPrice, "单价", Magnitude::Price},
+            {kind.discountColumn, "折扣", Magnitude::Discount}, {kind.netAmountColumn, "实洋", Magnitude::Amount}};
+        for (const auto& [key, fallback, sort] : typed)
+            if (const QString r = outOfRange(title(key, fallback), num(l.values.value(key)), sort); !r.isEmpty())
+                return r;
+        store.recompute(l); // what quantity and price make of it
+        for (const auto& [key, fallback] : {std::pair{kind.listAmountColumn, "码洋"}, std::pair{kind.netAmountColumn, "实洋"}})
+            if (const QString r = outOfRange(title(key, fallback), num(l.values.value(key)), Magnitude::Amount); !r.isEmpty())
+                return r;
+    }
+    return {};
+}
+} // namespace
+
 QStringList DocumentStore::check(const QVariantMap& header, const QList<DocLine>& lines) {
     QStringList codes;
     bool anyStored = false; // only lines with goods and a quantity are stored
@@ -412,6 +441,9 @@ QStringList DocumentStore::check(const QVariantMap& header, const QList<DocLine>
     }
     if (!TgrobalsForm::can_save(codes) || !anyStored)
         return {text(kind_.emptyMessage)};
+    // Quantities, prices and amounts no shop has are refused first, their column named.
+    if (const QString refusal = magnitudeRefusal(*this, lines); !refusal.isEmpty())
+        return {refusal};
     return checkHeader(header, lines);
 }
 

@@ -1,10 +1,10 @@
 #include "handoff.h"
+#include "wholefile.h"
 #include "errors.h"
 #include "gbk.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace kolva {
 
@@ -24,10 +24,7 @@ QString programFile(const QString& fileName) { return programDir() + QLatin1Char
 namespace handoff {
 
 void writeLines(const QString& fileName, const QStringList& lines) {
-    const QByteArray bytes = gbk::encodeLines(lines);
-    QSaveFile file(programFile(fileName));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw FileError(QStringLiteral("无法写文件 %1: %2").arg(file.fileName(), file.errorString()));
+    writeWholeFile(programFile(fileName), gbk::encodeLines(lines));
 }
 
 void writeLine(const QString& fileName, const QString& line) { writeLines(fileName, QStringList{line}); }

@@ -18,8 +18,9 @@ inline const QString kNothingToPrint = QStringLiteral("没有数据，不能打�
 
 namespace kolva {
 
-// Runs action; a database failure is logged and shown as the recovery message, any other failure with
-// its own text. Returns whether the action finished.
+// Runs action; a database failure is logged and shown as the program's words for it (the recovery
+// message, or what the operator can act on: a full disk, a lost connection, a busy database), any other
+// failure with its own text. Returns whether the action finished.
 template <class Action>
 bool guarded(Action&& action) {
     try {
@@ -27,7 +28,7 @@ bool guarded(Action&& action) {
         return true;
     } catch (const DbError& e) {
         qWarning("%s", qUtf8Printable(e.text()));
-        messages().inform(texts::kDbFault);
+        messages().inform(e.text().isEmpty() ? texts::kDbFault : e.text());
     } catch (const Error& e) {
         messages().inform(e.text());
     }

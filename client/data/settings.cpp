@@ -1,10 +1,10 @@
 #include "settings.h"
 #include "errors.h"
+#include "wholefile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstdio>
 #include <sys/stat.h>
@@ -98,13 +98,8 @@ void Settings::save() const {
     for (auto it = values_.cbegin(); it != values_.cend(); ++it)
         text += it.key().toUtf8() + '=' + it.value().toUtf8() + '\n';
 
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        throw FileError(QStringLiteral("无法写设置文件 %1: %2").arg(file, out.errorString()));
-    // Restrict before any secret is written.
-    out.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    if (out.write(text) != text.size() || !out.commit())
-        throw FileError(QStringLiteral("无法写设置文件 %1: %2").arg(file, out.errorString()));
+    // Owner-only from its creation, before any secret is written.
+    writeWholeFile(file, text, true);
 }
 
 } // namespace kolva

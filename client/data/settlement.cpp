@@ -1,4 +1,5 @@
 #include "settlement.h"
+#include "amounts.h"
 #include "csv.h"
 #include "db.h"
 #include "rounding.h"
@@ -7,9 +8,16 @@
 #include <QSet>
 #include <QSqlQuery>
 
+#include <cmath>
+
 namespace kolva {
 
-qint64 toCents(double amount) { return qint64(roundHalfEven(static_cast<long double>(amount) * 100, 0)); }
+qint64 toCents(double amount) {
+    // Far beyond any amount a shop has (the typed ones are bounded before): refused, never wrapped round.
+    if (!std::isfinite(amount) || std::fabs(amount) > 1e15)
+        throw Error(outOfRange(QStringLiteral("金额"), amount, Magnitude::Amount));
+    return qint64(roundHalfEven(static_cast<long double>(amount) * 100, 0));
+}
 
 QString fromCents(qint64 cents) {
     const QString sign = cents < 0 ? QStringLiteral("-") : QString();
@@ -31,7 +39,7 @@ std::optional<qint64> SettleRow::nowCents() const {
     if (now.trimmed().isEmpty())
         return 0;
     const std::optional<double> v = csv::finite(now.trimmed());
-    if (!v)
+    if (!v || std::fabs(*v) > magnitudeBound(Magnitude::Amount))
         return std::nullopt;
     return toCents(*v);
 }
@@ -153,6 +161,11 @@ SettlementStore::Loaded SettlementStore::load(const QString& number) {
 QStringList SettlementStore::check(const QVariantMap& header, const QList<SettleRow>& rows) {
     if (rows.isEmpty())
         return {kind_.header.emptyMessage};
+    // An amount no shop settles is refused whatever the kind, its column named.
+    for (const SettleRow& r : rows)
+        if (const std::optional<double> v = csv::finite(r.now.trimmed()))
+            if (const QString big = outOfRange(kind_.texts.listTitles.value(5), *v, Magnitude::Amount); !big.isEmpty())
+                return {big};
     QStringList out = documents_.checkHeader(header);
     if (kind_.refuseOverpayment) {
         for (const SettleRow& r : rows) {
@@ -168,8 +181,9 @@ QStringList SettlementStore::check(const QVariantMap& header, const QList<Settle
     return out;
 }
 
-int SettlementStore::store(const QVariantMap& header, const QList<SettleRow>& rows) {
-    const QString number = header.value(QStringLiteral("code")).toString();
+QStringList SettlementStore::store(const QVariantMap& header, QList<SettleRow> rows, int* storedRows) {
+    if (storedRows)
+        *storedRows = 0;
     const QStringList columns{QStringLiteral("code"), kind_.dateColumn, QStringLiteral("all_money"), kind_.amountColumn,
                               kind_.kindColumn, kind_.sourceColumn, kind_.chequeColumn, QStringLiteral("remark"),
                               kind_.docColumn, QStringLiteral("name1"), QStringLiteral("input_name"), kind_.methodColumn,
@@ -179,10 +193,26 @@ int SettlementStore::store(const QVariantMap& header, const QList<SettleRow>& ro
     for (const QString& c : columns)
         checked << checkedIdentifier(c);
     Db::Transaction tx(db_);
-    // Two clients storing one new number: the second waits here and then finds the number stored.
+    // One store at a time per kind: a second client waits here, then reads what the first stored. (SQLite
+    // lets one writer in at a time from the transaction's start.)
     if (db_.isPostgres())
         db_.exec(QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(checkedIdentifier(kind_.table)));
-    db_.exec(QStringLiteral("DELETE FROM %1 WHERE code = ?").arg(checkedIdentifier(kind_.table)), {number});
+    // What is owed and settled is read again under that lock: the list on screen may be older than a
+    // settlement another client stored meanwhile, and a number stored meanwhile is refused, never replaced.
+    QHash<QString, QPair<qint64, qint64>> current;
+    for (const SettleRow& r : openDocuments(header.value(kind_.partyColumn).toString(), true))
+        current.insert(r.doc, {r.owed, r.settled});
+    for (SettleRow& r : rows) {
+        const auto it = current.constFind(r.doc);
+        if (it != current.cend()) {
+            r.owed = it->first;
+            r.settled = it->second;
+        } else {
+            r.settled = r.owed; // settled in full meanwhile (or no longer the party's): nothing open
+        }
+    }
+    if (const QStringList refused = check(header, rows); !refused.isEmpty())
+        return refused;
     const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                .arg(checkedIdentifier(kind_.table), checked.join(QStringLiteral(", ")), marks(columns.size()));
     int stored = 0;
@@ -207,7 +237,9 @@ int SettlementStore::store(const QVariantMap& header, const QList<SettleRow>& ro
         ++stored;
     }
     tx.commit();
-    return stored;
+    if (storedRows)
+        *storedRows = stored;
+    return {};
 }
 
 QList<DocLine> SettlementStore::documentLines(const QString& doc) {

@@ -81,11 +81,12 @@ struct SettleRow {
     QString now;
 
     qint64 open() const { return owed - settled; }
-    // The amount typed now in cents (0 for nothing); nullopt when it is not a number.
+    // The amount typed now in cents (0 for nothing); nullopt when it is not a number or beyond any
+    // amount a shop settles.
     std::optional<qint64> nowCents() const;
 };
 
-// Cents of an amount, halves to even.
+// Cents of an amount, halves to even. Throws Error for amounts no shop has (never a wrapped number).
 qint64 toCents(double amount);
 QString fromCents(qint64 cents);
 
@@ -109,9 +110,12 @@ public:
     Loaded load(const QString& number);
     // The messages that refuse saving, in the window's order (empty: it may be saved).
     QStringList check(const QVariantMap& header, const QList<SettleRow>& rows);
-    // Stores one row per document settled now (> 0) in one transaction; the checks are the caller's.
-    // Returns the number of rows stored. Throws DbError (nothing stored).
-    int store(const QVariantMap& header, const QList<SettleRow>& rows);
+    // Stores one row per document settled now (> 0) in one transaction. The checks run again inside it,
+    // on the number and the amounts owed and settled as they are once no other client can store a
+    // settlement of this kind: what another client stored since the list was read counts. Returns their
+    // refusals (nothing stored) or an empty list; storedRows receives the rows stored. Throws DbError
+    // (nothing stored).
+    QStringList store(const QVariantMap& header, QList<SettleRow> rows, int* storedRows = nullptr);
     // The lines of a settled document, columns as docLineColumns (names from the goods list).
     QList<DocLine> documentLines(const QString& doc);
 

@@ -31,6 +31,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace kolva {
 
 namespace {
@@ -377,17 +379,23 @@ QVariantMap SettlementWindow::fullHeader() const {
 
 bool SettlementWindow::storeShown(bool ask) {
     const QVariantMap header = fullHeader();
-    QStringList refused;
-    if (!guarded([&] { refused = store_->check(header, rows_); }))
-        return false;
-    for (const QString& m : refused)
-        messages().inform(m);
-    if (!refused.isEmpty())
+    // Runs the checks (or the store, which runs them again); false when they refuse, after saying why.
+    const auto passes = [](const std::function<QStringList()>& step) {
+        QStringList refused;
+        if (!guarded([&] { refused = step(); }))
+            return false;
+        for (const QString& m : refused)
+            messages().inform(m);
+        return refused.isEmpty();
+    };
+    if (!passes([&] { return store_->check(header, rows_); }))
         return false;
     if (ask && !kind_.header.saveQuestion.isEmpty() && !messages().confirm(kind_.header.saveQuestion, texts::kConfirmCaption))
         return false;
+    // Another client may have settled these documents or taken the number since the list was read.
+    if (!passes([&] { return store_->store(header, rows_); }))
+        return false;
     return guarded([&] {
-        store_->store(header, rows_);
         day_->read(date_->date());
         day_->show(header.value(QStringLiteral("code")).toString());
     });

@@ -46,7 +46,54 @@ const QStringList kBusiness{"name",       "in_all",     "in_name",    "bad_all",
 
 bool hasColumn(const QStringList& columns, const char* column) { return columns.contains(QString::fromLatin1(column)); }
 
+const QString kEntryNotFound = QStringLiteral("此单不存在，不能删除");
+
+bool isEntryKind(const DocumentKind& kind) {
+    return kind.word == QLatin1String("zj2_in") || kind.word == QLatin1String("zj2_out");
+}
+
+// Other income or expense entries: every row of the number (code1), removed without a log row.
+QString deleteEntry(Db& db, const DocumentKind& kind, const Deletion& d) {
+    Db::Transaction tx(db);
+    const QString table = checkedIdentifier(kind.lineTable);
+    if (db.isPostgres())
+        db.exec(QStringLiteral("SELECT 1 FROM %1 WHERE code1 = ? FOR UPDATE").arg(table), {d.number});
+    if (db.exec(QStringLiteral("DELETE FROM %1 WHERE code1 = ?").arg(table), {d.number}).numRowsAffected() <= 0)
+        return kEntryNotFound;
+    tx.commit();
+    return {};
+}
+
 } // namespace
+
+const DocumentKind* storedOnlyKind(const QString& word) {
+    static const DocumentKind returned = [] {
+        DocumentKind k;
+        k.word = QStringLiteral("turn");
+        k.title = QStringLiteral("退料单");
+        k.headerTable = QStringLiteral("turn_name");
+        k.lineTable = QStringLiteral("turn_all");
+        k.lineColumns = {"code", "date1", "wz_code", "wz_num", "wz_price", "wz_money", "store", "remark"};
+        k.movements = {Movement{QStringLiteral("store"), +1}};
+        return k;
+    }();
+    static const DocumentKind income = [] {
+        DocumentKind k;
+        k.word = QStringLiteral("zj2_in");
+        k.lineTable = QStringLiteral("zj2_in_all");
+        return k;
+    }();
+    static const DocumentKind expense = [] {
+        DocumentKind k;
+        k.word = QStringLiteral("zj2_out");
+        k.lineTable = QStringLiteral("zj2_out_all");
+        return k;
+    }();
+    for (const DocumentKind* k : {&returned, &income, &expense})
+        if (k->word == word)
+            return k;
+    return nullptr;
+}
 
 const DocumentKind* kindOfCaption(const QString& caption) {
     for (const auto& c : captions())
@@ -54,8 +101,9 @@ const DocumentKind* kindOfCaption(const QString& caption) {
             if (const DocumentKind* k = documentKind(c.second))
                 return k;
             // A settlement (payment, receipt) is deleted through the description of its rows.
-            const SettlementKind* s = settlementKind(c.second);
-            return s ? &s->header : nullptr;
+            if (const SettlementKind* s = settlementKind(c.second))
+                return &s->header;
+            return storedOnlyKind(c.second);
         }
     return nullptr;
 }
@@ -96,6 +144,8 @@ QString deletionRefusal(Db& db, const Deletion& d) {
 QString deleteDocument(Db& db, const DocumentKind& kind, const Deletion& d) {
     if (d.reason.size() > kReasonLength)
         return QStringLiteral("删除原因不能超过40个字");
+    if (isEntryKind(kind))
+        return deleteEntry(db, kind, d);
     const QString headerTable = kind.headerTable.isEmpty() ? kind.lineTable : kind.headerTable;
     Db::Transaction tx(db);
     // The header of the number, as this kind (kinds sharing tables are told apart by type1).
@@ -105,7 +155,10 @@ QString deleteDocument(Db& db, const DocumentKind& kind, const Deletion& d) {
         headerFilter = QStringLiteral(" AND type1 = ?");
         headerParams << kind.type1;
     }
-    QSqlQuery h = db.exec(QStringLiteral("SELECT * FROM %1 WHERE code = ?%2").arg(headerTable, headerFilter), headerParams);
+    // Locked: a second client deleting the same document waits here and then finds nothing to delete.
+    QSqlQuery h = db.exec(QStringLiteral("SELECT * FROM %1 WHERE code = ?%2%3")
+                              .arg(headerTable, headerFilter, db.isPostgres() ? QStringLiteral(" FOR UPDATE") : QString()),
+                          headerParams);
     if (!h.next())
         return kNotFound;
     const QSqlRecord header = h.record();
@@ -154,7 +207,9 @@ QString deleteDocument(Db& db, const DocumentKind& kind, const Deletion& d) {
 
     if (!kind.lineTable.isEmpty() && kind.lineTable != headerTable)
         db.exec(QStringLiteral("DELETE FROM %1 WHERE code = ?%2").arg(kind.lineTable, lineFilter), lineParams);
-    db.exec(QStringLiteral("DELETE FROM %1 WHERE code = ?%2").arg(headerTable, headerFilter), headerParams);
+    // Nothing removed (gone meanwhile): nothing reversed, nothing logged.
+    if (db.exec(QStringLiteral("DELETE FROM %1 WHERE code = ?%2").arg(headerTable, headerFilter), headerParams).numRowsAffected() <= 0)
+        return kNotFound;
     for (const QString& side : kind.sidePostings)
         db.exec(QStringLiteral("DELETE FROM %1 WHERE code = ?").arg(checkedIdentifier(side)), {d.number});
     db.exec(QStringLiteral("INSERT INTO delete_mx (date1, time1, function1, code1, remarks, name1) VALUES (?, ?, ?, ?, ?, ?)"),
@@ -178,6 +233,8 @@ QStringList clearedTables(bool keepMaster) { return keepMaster ? kBusiness : kMa
 QString clearDatabase(Db& db, bool keepMaster) {
     if (const int others = otherSessions(db); others > 0)
         throw Error(QStringLiteral("还有%1个其他连接在使用数据库,不能清空数据库").arg(others));
+    if (heldByOtherProcess(db))
+        throw Error(QStringLiteral("还有其他客户端在使用数据库,不能清空数据库"));
     // What is about to go is kept first; no backup, no clear.
     const QString kept = safetyBackup(db, QStringLiteral("before_clear"));
     const QStringList tables = clearedTables(keepMaster);

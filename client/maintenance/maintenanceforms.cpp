@@ -356,9 +356,10 @@ void Tdelete_codeForm::okBitBtnClick() {
         return;
     }
     QString result;
-    if (busy([&] { result = deleteDocument(db, *kind, d); }))
+    const bool done = busy([&] { result = deleteDocument(db, *kind, d); });
+    if (done && !result.isEmpty()) // an income or expense entry goes without a word
         messages().inform(result);
-    if (result == kDeleted) {
+    if (done && (result == kDeleted || result.isEmpty())) {
         codeEdit_->clear();
         remarksEdit_->clear();
     }

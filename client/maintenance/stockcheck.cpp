@@ -1,5 +1,6 @@
 #include "stockcheck.h"
 #include "csv.h"
+#include "deletion.h"
 #include "db.h"
 #include "document.h"
 #include "documentscript.h"
@@ -42,8 +43,14 @@ Balances balances() {
         return scans.last();
     };
     Balances b;
-    for (const QString& word : documentKindWords()) {
-        const DocumentKind& k = *documentKind(word);
+    QList<const DocumentKind*> kinds;
+    for (const QString& word : documentKindWords())
+        kinds << documentKind(word);
+    // Legacy 退料单 lines, which the stock detail report counts too.
+    if (!documentKind(QStringLiteral("turn")))
+        kinds << storedOnlyKind(QStringLiteral("turn"));
+    for (const DocumentKind* kind : kinds) {
+        const DocumentKind& k = *kind;
         if (k.lineTable.isEmpty() || k.movements.isEmpty())
             continue;
         if (!b.lineTables.contains(k.lineTable))

@@ -1,4 +1,5 @@
 #include "goodsservice.h"
+#include "amounts.h"
 #include "csv.h"
 #include "db.h"
 #include "errors.h"
@@ -9,6 +10,7 @@
 
 #include <QLocale>
 #include <QSet>
+#include <QHash>
 #include <QSqlQuery>
 
 #include <cmath>
@@ -32,6 +34,18 @@ bool isNumber(const QString& s) {
 
 double toNumber(const QString& s) {
     return csv::finite(s).value_or(0);
+}
+
+// A number of a goods column beyond what a shop enters there: the refusal naming the column ("" when
+// the number is within its bound, or the column holds no number).
+QString goodsOutOfRange(const QString& column, double value) {
+    static const QHash<QString, std::pair<Magnitude, const char*>> sorts{
+        {"all_price", {Magnitude::Price, "定价"}},         {"ck_inprice", {Magnitude::Price, "参考进价"}},
+        {"ck_show", {Magnitude::Price, "参考售价"}},       {"rate_in", {Magnitude::Discount, "进货折扣"}},
+        {"rate_show", {Magnitude::Discount, "销售折扣"}},  {"alarm_point", {Magnitude::Quantity, "库存告警点"}},
+        {"num1", {Magnitude::Quantity, "包型"}}};
+    const auto it = sorts.constFind(column);
+    return it == sorts.cend() ? QString() : outOfRange(QString::fromUtf8(it->second), value, it->first);
 }
 
 int count(Db& db, const QString& sql, const QVariantList& params) {
@@ -293,8 +307,13 @@ QList<Failure> GoodsService::checks(const Record& r) {
         {"all_price", "请输入正确的定价"},   {"ck_inprice", "请输入正确的参考进价"},
         {"ck_show", "请输入正确的参考售价"}, {"alarm_point", "请输入正确的库存告警点"},
         {"rate_in", "请输入正确的预定税率"}, {"rate_show", "请输入正确的预定折扣"}};
-    for (const auto& [column, message] : numbers)
-        if (!isNumber(r.value(QString::fromLatin1(column)))) f.append({QString::fromUtf8(message), {}});
+    for (const auto& [column, message] : numbers) {
+        const QString text = r.value(QString::fromLatin1(column));
+        if (!isNumber(text))
+            f.append({QString::fromUtf8(message), {}});
+        else if (const QString big = goodsOutOfRange(QString::fromLatin1(column), toNumber(text)); !big.isEmpty())
+            f.append({big, {}});
+    }
     if (const QString rate = r.value(QStringLiteral("rate_in")); isNumber(rate)) {
         const double v = toNumber(rate);
         if (v < 0 || v > 100) f.append({QStringLiteral("折扣错,请检查"), {}});
@@ -455,7 +474,10 @@ ImportResult GoodsService::importCsv(const QString& path, const ImportProgress& 
         for (int c = 0; c < cols.size(); ++c) {
             bool good = true;
             row << (isNumeric(cols[c]) ? QVariant(csv::number(f[c], &good)) : QVariant(f[c]));
-            if (!good) bad.add(line, titles.value(c), f[c]);
+            if (!good)
+                bad.add(line, titles.value(c), f[c]);
+            else if (const QString big = goodsOutOfRange(cols[c], row.last().toDouble()); !big.isEmpty())
+                bad.addRefusal(line, big);
         }
         // Reference prices follow from list price and discounts, as the recomputation below sets them.
         const long double price = row[list].toDouble();

@@ -1,6 +1,7 @@
 #include "renderer.h"
 #include "errors.h"
 #include "printing_p.h"
+#include "wholefile.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -10,7 +11,6 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 namespace kolva::printing {
 
@@ -196,11 +196,7 @@ QByteArray readFile(const QString& fileName) {
     return file.readAll();
 }
 
-void writeFile(const QString& fileName, const QByteArray& data) {
-    QSaveFile out(fileName);
-    if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.commit())
-        throw FileError(QStringLiteral("无法写文件 %1: %2").arg(fileName, out.errorString()));
-}
+void writeFile(const QString& fileName, const QByteArray& data) { writeWholeFile(fileName, data); }
 
 } // namespace
 

@@ -52,7 +52,7 @@ const DocumentKind& inKind() {
                     {T::Required, "code", "进仓单号空，不能存盘", true},
                     {T::Required, "store", "仓库空，不能存盘", true},
                     {T::MinLength, {}, "进仓单号长度必须大于4位"},
-                    {T::TailDigits, {}, "进仓单号最后4位必须为数字"},
+                    {T::TailDigits, {}, "进仓单号最后4位必须为数字", false, true},
                     {T::LeadingBlank, {}, "单号不能为空"}};
         k.emptyMessage = QStringLiteral("没有数据, 不能存盘");
         k.duplicateMessage = QStringLiteral("此进仓单号已经存在，不能存盘");

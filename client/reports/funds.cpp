@@ -1,4 +1,6 @@
 #include "funds.h"
+#include "amounts.h"
+#include "csv.h"
 #include "db.h"
 #include "grobals.h"
 #include "reportdesc.h"
@@ -59,11 +61,13 @@ QStringList refusals(Db& db, const Side& side, const Entry& e) {
     static const QRegularExpression form(QStringLiteral("^.+\\d{4}$"));
     if (!code.isEmpty() && !form.match(code).hasMatch())
         out << QStringLiteral("单号须以四位数字结尾,请重新输入单号");
-    bool number = true;
-    if (!e.amount.trimmed().isEmpty())
-        e.amount.trimmed().toDouble(&number);
-    if (!number)
-        out << QStringLiteral("金额请输入数字");
+    if (!e.amount.trimmed().isEmpty()) {
+        const std::optional<double> amount = csv::finite(e.amount);
+        if (!amount)
+            out << QStringLiteral("金额请输入数字");
+        else if (const QString big = outOfRange(side.amountLabel(), *amount, Magnitude::Amount); !big.isEmpty())
+            out << big;
+    }
     return out;
 }
 
@@ -72,7 +76,7 @@ void save(Db& db, const Side& side, const Entry& e) {
     db.exec(QStringLiteral("INSERT INTO %1 (date1, department, brief, code1, %2, name1, remarks) VALUES (?, ?, ?, ?, ?, ?, ?)")
                 .arg(side.table(), side.moneyColumn()),
             {e.date, e.department.trimmed(), e.brief.trimmed(), e.code.trimmed(),
-             amount.isEmpty() ? QVariant(QMetaType(QMetaType::Double)) : QVariant(amount.toDouble()), e.name1.trimmed(),
+             amount.isEmpty() ? QVariant(QMetaType(QMetaType::Double)) : QVariant(csv::finite(amount).value_or(0)), e.name1.trimmed(),
              e.remarks});
 }
 

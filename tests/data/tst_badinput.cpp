@@ -337,6 +337,14 @@ private slots:
         } else {
             wrong.database = t->dir() + "/no-such-folder/" + kSecret + ".db";
             cases << Case{"file cannot be opened", [&] { Db refused(wrong); }, "无法打开数据库文件 " + wrong.database};
+            // The file may grow no further, as on a full disk: the operator learns why.
+            cases << Case{"disk full",
+                          [&] {
+                              db().exec(QStringLiteral("PRAGMA max_page_count = %1").arg(db().scalar("PRAGMA page_count").toInt() + 1));
+                              for (int i = 0; i < 100; ++i)
+                                  db().exec("INSERT INTO units (units) VALUES (?)", {kSecret + QString(3000, QChar('x')) + QString::number(i)});
+                          },
+                          "磁盘空间不足,数据没有保存,恢复原来数据库"};
         }
         for (const Case& c : cases) {
             const DbError e = failure(c.action);

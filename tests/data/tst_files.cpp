@@ -120,7 +120,13 @@ private slots:
         QTest::newRow("LF") << head + "\n\xb1\xbe\n" << two << "";
         QTest::newRow("CR only") << head + "\r\xb1\xbe\r" << two << "";
         QTest::newRow("no final break") << head + "\r\xb1\xbe" << two << "";
-        QTest::newRow("mixed, blank line kept") << head + "\r\rx\r\ny\n" << QStringList{"单位", "", "x", "y"} << "";
+        QTest::newRow("CR only, blank line kept") << head + "\r\rx\ry" << QStringList{"单位", "", "x", "y"} << "";
+        // A carriage return alone among LF line ends lies inside a field: read as a break it would cut the
+        // record and store half of it.
+        QTest::newRow("CR inside a field") << head + "\r\nA-00001,x,\xb1\xbe\r\xb1\xbe\r\n" << QStringList()
+                                           << "文件第2行的字段中有单独的回车符,这一行会被截断,不能导入";
+        QTest::newRow("CR among LF lines") << head + "\r\rx\r\ny\n" << QStringList()
+                                           << "文件第1行的字段中有单独的回车符,这一行会被截断,不能导入";
         QTest::newRow("empty file") << QByteArray() << QStringList() << "";
         QTest::newRow("character cut by the end") << head + "\r\n\xb1" << QStringList() << "文件第2行不是GBK编码,不能导入";
         QTest::newRow("character cut by a line end") << head + "\r\n\xb1\r\nx\r\n" << QStringList()
@@ -143,7 +149,7 @@ private slots:
         try {
             QCOMPARE(csv::readLines(path), lines);
             QVERIFY2(refusal.isEmpty(), "read a file that should be refused");
-        } catch (const EncodingError& e) {
+        } catch (const Error& e) {
             QCOMPARE(e.text(), refusal);
         }
     }

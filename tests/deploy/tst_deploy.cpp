@@ -191,17 +191,21 @@ private slots:
 
     void updater_data() {
         QTest::addColumn<QString>("chosenName");
-        QTest::addColumn<bool>("clientRunning");
+        QTest::addColumn<QString>("clientDisplay"); // "-": no client; else the display it runs on
         QTest::addColumn<QString>("said");
         QTest::addColumn<QByteArray>("installed");
-        QTest::newRow("same name") << "client" << false << "软件更新完毕" << QByteArray("new program");
-        QTest::newRow("no counterpart") << "client2" << false << "更新文件选择错误，请重新选择" << QByteArray("old program");
-        QTest::newRow("client running") << "client" << true << "主程序正在运行，请先关闭主程序再更新"
+        const QString here = qEnvironmentVariable("DISPLAY");
+        QTest::newRow("same name") << "client" << "-" << "软件更新完毕" << QByteArray("new program");
+        QTest::newRow("no counterpart") << "client2" << "-" << "更新文件选择错误，请重新选择" << QByteArray("old program");
+        QTest::newRow("client running") << "client" << here << "主程序正在运行，请先关闭主程序再更新"
                                         << QByteArray("old program");
+        // The updater as the administrator runs without the desktop's display: a client on any display counts.
+        QTest::newRow("client on another display") << "client" << ":93" << "主程序正在运行，请先关闭主程序再更新"
+                                                   << QByteArray("old program");
     }
     void updater() {
         QFETCH(QString, chosenName);
-        QFETCH(bool, clientRunning);
+        QFETCH(QString, clientDisplay);
         QFETCH(QString, said);
         QFETCH(QByteArray, installed);
         const QString install = dir_.filePath(QStringLiteral("lib"));
@@ -214,8 +218,11 @@ private slots:
         writeBytes(unpacked + QLatin1Char('/') + chosenName, "new program");
         qputenv("KOLVA_INSTALL_DIR", QFile::encodeName(install));
         std::unique_ptr<SingleInstance> client;
-        if (clientRunning) {
+        const QByteArray display = qgetenv("DISPLAY");
+        if (clientDisplay != "-") {
+            qputenv("DISPLAY", clientDisplay.toUtf8());
             client = std::make_unique<SingleInstance>();
+            qputenv("DISPLAY", display);
             QVERIFY(client->acquired());
         }
 

@@ -26,7 +26,7 @@ def stock_in_today(j):
                      "%s,,,,40,%d,%d,%d,%d,\r\n" % (code, num, 40 * num, discount, net)).encode("gbk"))
         j.kolvactl("import-document", "in", lines, "--number",
                    "JH-%s900%d" % (datetime.date.today().strftime("%y%m%d"), n), "--department", department,
-                   "--purchaser", person, "--supplier", supplier, "--store", store)
+                   "--purchaser", person, "--supplier", supplier, "--store", store, "--operator", "超级用户")
     j.data["code"] = code
 
 

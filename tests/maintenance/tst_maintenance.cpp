@@ -10,6 +10,7 @@
 #include "inkind.h"
 #include "logprint.h"
 #include "renderer.h"
+#include "schema.h"
 #include "pricehistory.h"
 #include "saleskinds.h"
 #include "seed.h"
@@ -17,6 +18,7 @@
 #include "testdb.h"
 #include "warehousekinds.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -25,6 +27,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
+
+#include <atomic>
+#include <thread>
 
 using namespace kolva;
 using namespace kolva::maintenance;
@@ -250,6 +255,81 @@ private slots:
         QCOMPARE(count(db(), "delete_mx"), 0);
     }
 
+    // One document deleted by two clients at once: the second waits for the first, then finds nothing to
+    // delete; the stock is reversed once and one deletion is logged.
+    void sameDocumentDeletedByTwoClients_data() {
+        QTest::addColumn<QString>("word");
+        QTest::newRow("stock-in") << "in";
+        QTest::newRow("sale") << "show";
+        QTest::newRow("transfer") << "chg";
+    }
+    void sameDocumentDeletedByTwoClients() {
+        QFETCH(QString, word);
+        save("in", "CG-2612140001", 20, 15);
+        const Balances before = balances(db());
+        save(word, "CG-2612149001", 2, 1);
+        const DocumentKind& k = *documentKind(word);
+        const Deletion d = deletion(captionOfKind(word), "CG-2612149001");
+        std::unique_ptr<Db> first = t->connect();
+        Db::Transaction held(*first); // the first client is in the middle of its deletion
+        QCOMPARE(deleteDocument(*first, k, d), kDeleted);
+        QString secondSaid;
+        std::atomic<bool> done = false;
+        std::thread second([&] {
+            try {
+                Db own(t->params());
+                secondSaid = deleteDocument(own, k, d);
+            } catch (const Error& e) {
+                secondSaid = e.text();
+            }
+            done = true;
+        });
+        QTest::qWait(400);
+        QVERIFY(!done); // it waits for the first
+        held.commit();
+        second.join();
+        QCOMPARE(secondSaid, QString("无此单据,无法删除"));
+        QVERIFY(balances(db()) == before);
+        QCOMPARE(count(db(), "delete_mx"), 1);
+    }
+
+    // Other income and expense entries and legacy 退料单 rows: the deletion tool removes them (entries
+    // without a log row or a word); the rebuild counts 退料 lines into their warehouse as the stock detail
+    // report does.
+    void entriesAndLegacyReturnsAreDeleted() {
+        QVERIFY(deletionCaptions(db()).contains("其它收入单"));
+        QVERIFY(deletionCaptions(db()).contains("其它支出单"));
+        QVERIFY(deletionCaptions(db()).contains("退料单"));
+        db().exec("INSERT INTO zj2_in_all (date1, department, brief, code1, in_money) VALUES "
+                  "('2026-12-14', '采购部', '房租', '2612140001', 100), ('2026-12-14', '采购部', '利息', '2612140002', 5)");
+        db().exec("INSERT INTO zj2_out_all (date1, department, brief, code1, out_money) VALUES ('2026-12-14', '采购部', '水电', '2612140001', 30)");
+        const DocumentKind* income = kindOfCaption("其它收入单");
+        const DocumentKind* expense = kindOfCaption("其它支出单");
+        QVERIFY(income && expense);
+        QCOMPARE(deleteDocument(db(), *income, deletion("其它收入单", "2612140001")), QString());
+        QCOMPARE(db().scalar("SELECT count(*) FROM zj2_in_all").toInt(), 1);
+        QCOMPARE(db().scalar("SELECT count(*) FROM zj2_out_all").toInt(), 1); // the other side's same number stays
+        QCOMPARE(deleteDocument(db(), *income, deletion("其它收入单", "2612140001")), QString("此单不存在，不能删除"));
+        QCOMPARE(deleteDocument(db(), *expense, deletion("其它支出单", "2612140001")), QString());
+        QCOMPARE(db().scalar("SELECT count(*) FROM zj2_out_all").toInt(), 0);
+        QCOMPARE(count(db(), "delete_mx"), 0);
+
+        save("in", "CG-2612140001", 20, 15);
+        db().exec("INSERT INTO turn_name (code, date1, store) VALUES ('TL-2612140001', '2026-12-14', '总仓')");
+        db().exec("INSERT INTO turn_all (code, date1, wz_code, wz_num, store) VALUES "
+                  "('TL-2612140001', '2026-12-14', 'A-00001', 4, '总仓'), ('TL-2612140001', '2026-12-14', 'A-00002', 1, '总仓')");
+        rebuildStock(db());
+        QCOMPARE(db().number("SELECT num FROM kc_name_all WHERE code1 = 'A-00001' AND store = '总仓'"), 24.0);
+        QCOMPARE(db().number("SELECT num FROM kc_name_all WHERE code1 = 'A-00002' AND store = '总仓'"), 16.0);
+        const DocumentKind* turn = kindOfCaption("退料单");
+        QVERIFY(turn);
+        QCOMPARE(deleteDocument(db(), *turn, deletion("退料单", "TL-2612140001")), kDeleted);
+        QCOMPARE(db().number("SELECT num FROM kc_name_all WHERE code1 = 'A-00001' AND store = '总仓'"), 20.0);
+        QCOMPARE(count(db(), "turn_all") + count(db(), "turn_name"), 0);
+        QCOMPARE(count(db(), "delete_mx"), 1);
+        QCOMPARE(deleteDocument(db(), *turn, deletion("退料单", "TL-2612140001")), QString("无此单据,无法删除"));
+    }
+
     // The rebuild gives the balances every save left, whatever the table held; movements that cancel out
     // leave no row; warehouses and goods the lists lack are kept and named; a failure or opening balances
     // leave the table as it was.
@@ -362,6 +442,149 @@ private slots:
             t->reconnect(); // the fixture's session was cut off
     }
 
+    // A backup is checked whole before anything replaces the live database: a file cut short by a few
+    // bytes, or one without all of the program's tables and columns, is refused and nothing changes.
+    void damagedOrIncompleteBackupsAreRefused() {
+        history();
+        std::unique_ptr<Db> live = liveConnection();
+        const QString file = t->dir() + "/good";
+        backupTo(*live, file);
+        const QByteArray before = checksum(*live);
+        QFile good(file);
+        QVERIFY(good.open(QIODevice::ReadOnly));
+        const QByteArray bytes = good.readAll();
+        good.close();
+        auto writeFile = [](const QString& name, const QByteArray& content) {
+            QFile f(name);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(content);
+        };
+        for (const int cut : {1, 7, 13, 4096}) {
+            const QString damaged = t->dir() + QString("/cut%1").arg(cut);
+            writeFile(damaged, bytes.left(bytes.size() - cut));
+            QVERIFY_THROWS_EXCEPTION(Error, checkBackup(*live, damaged));
+            QVERIFY_THROWS_EXCEPTION(Error, restoreFrom(live, damaged, RestoreOptions{true}));
+            QCOMPARE(checksum(*live), before);
+        }
+        // A stub with four of the program's tables.
+        const QString stub = t->dir() + "/stub";
+        if (t->isPostgres()) {
+            QProcess dump;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("PGPASSWORD", live->params().password);
+            dump.setProcessEnvironment(env);
+            dump.start("pg_dump", {"-h", live->params().host, "-p", QString::number(live->params().port), "-U",
+                                   live->params().user, "-Fc", "-f", stub, "-t", "in_name", "-t", "in_all", "-t", "wzdm",
+                                   "-t", "kc_name_all", live->params().database});
+            QVERIFY(dump.waitForFinished(60000) && dump.exitCode() == 0);
+        } else {
+            DbParams p;
+            p.database = stub;
+            Db s(p);
+            for (const char* table : {"in_name", "in_all", "wzdm", "kc_name_all"})
+                s.exec(schema::createTableSql(s, *schema::table(table)));
+        }
+        try {
+            restoreFrom(live, stub, RestoreOptions{true});
+            QFAIL("a stub was restored");
+        } catch (const Error& e) {
+            QVERIFY2(e.text().contains("缺少本系统的数据表或字段"), qPrintable(e.text()));
+        }
+        QCOMPARE(checksum(*live), before);
+        if (t->isPostgres())
+            t->reconnect();
+    }
+
+    // A restore brings back the program's own tables, rows and indexes, nothing else the file holds: a
+    // trigger planted in it is not restored and the next stock-in stores its line.
+    void restoreTakesOnlyTheProgramsOwnObjects() {
+        history();
+        std::unique_ptr<Db> live = liveConnection();
+        if (t->isPostgres()) {
+            live->exec("CREATE FUNCTION drop_line() RETURNS trigger AS $$ BEGIN RETURN NULL; END $$ LANGUAGE plpgsql");
+            live->exec("CREATE TRIGGER drop_line BEFORE INSERT ON in_all FOR EACH ROW EXECUTE FUNCTION drop_line()");
+            live->exec("CREATE VIEW planted AS SELECT * FROM in_name");
+        } else {
+            live->exec("CREATE TRIGGER drop_line BEFORE INSERT ON in_all BEGIN SELECT RAISE(IGNORE); END");
+            live->exec("CREATE VIEW planted AS SELECT * FROM in_name");
+            live->exec("CREATE TABLE planted_table (x TEXT)");
+        }
+        const QString file = t->dir() + "/planted";
+        backupTo(*live, file);
+        const QByteArray before = checksum(*live);
+        // What a restore killed midway left beside the database file goes with the next one.
+        const QString left = live->params().database + ".restore-src-999999999";
+        if (!t->isPostgres())
+            QVERIFY(QFile(left).open(QIODevice::WriteOnly));
+        restoreFrom(live, file, RestoreOptions{true});
+        QCOMPARE(checksum(*live), before);
+        QVERIFY(!QFile::exists(left));
+        if (t->isPostgres()) {
+            QCOMPARE(live->scalar("SELECT count(*) FROM pg_trigger WHERE NOT tgisinternal").toInt(), 0);
+            QCOMPARE(live->scalar("SELECT count(*) FROM pg_views WHERE viewname = 'planted'").toInt(), 0);
+        } else {
+            QCOMPARE(live->scalar("SELECT count(*) FROM sqlite_master WHERE name IN ('drop_line', 'planted', 'planted_table')").toInt(), 0);
+        }
+        for (const schema::Index& ix : schema::indexes())
+            QVERIFY2(live->scalar(t->isPostgres() ? "SELECT 1 FROM pg_indexes WHERE indexname = ?"
+                                                  : "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?",
+                                  {ix.name}).isValid(),
+                     qPrintable(ix.name));
+        DocumentStore in(*live, *documentKind("in"));
+        DocLine l;
+        l.values = {{"wz_code", "A-00001"}, {"wz_num", 1.0}, {"wz_price", 10.0}, {"tax_rate", 100.0}};
+        QVariantMap h{{"code", "CG-2612149999"}, {"date1", QDate(2026, 12, 14)}, {"store", "总仓"}, {"name1", "李建国"},
+                      {"department", "采购部"}, {"gfdm", "C00001"}, {"input_name", "超级用户"}};
+        QCOMPARE(in.save(h, {l}), QStringList());
+        QCOMPARE(count(*live, "in_all", "CG-2612149999"), 1);
+        if (t->isPostgres())
+            t->reconnect();
+    }
+
+    // Backups and safety copies are readable by their owner alone; two safety copies in one second keep
+    // both; what backups cut off left behind is cleared; a failing tool is reported once, in Chinese.
+    void backupFilesAndTheirNames() {
+        history();
+        auto mode = [](const QString& f) { return QFileInfo(f).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther); };
+        const QString folder = backupFolder(db());
+        QDir().mkpath(folder);
+        // Left by backups that were killed: an old part, and the part of a process that is gone.
+        for (const QString& left : {"kolva0315.part", "kolva0316.kolva-part-999999999"}) {
+            QFile f(folder + "/" + left);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        const QString a = safetyBackup(db(), "before_clear");
+        const QString b = safetyBackup(db(), "before_clear");
+        QVERIFY(a != b);
+        QVERIFY(QFileInfo(a).size() > 0 && QFileInfo(b).size() > 0);
+        QCOMPARE(mode(a), QFile::Permissions());
+        QCOMPARE(mode(b), QFile::Permissions());
+        const QString daily = dailyBackup(db(), folder, QDate(2026, 3, 15));
+        QCOMPARE(mode(daily), QFile::Permissions());
+        QCOMPARE(QDir(folder).entryList({"*part*"}, QDir::Files), QStringList());
+
+        if (t->isPostgres()) {
+            // pg_dump failing as it does when the server is gone.
+            const QString bin = t->dir() + "/bin";
+            QDir().mkpath(bin);
+            QFile tool(bin + "/pg_dump");
+            QVERIFY(tool.open(QIODevice::WriteOnly));
+            tool.write("#!/bin/sh\necho 'pg_dump: error: connection to server at \"localhost\" failed: Connection refused' >&2\nexit 1\n");
+            tool.close();
+            tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            const QByteArray path = qgetenv("PATH");
+            qputenv("PATH", bin.toUtf8() + ":" + path);
+            try {
+                backupTo(db(), t->dir() + "/refused");
+                QFAIL("a failed pg_dump was taken for a backup");
+            } catch (const FileError& e) {
+                QCOMPARE(e.text(), QString("数据备份失败: 无法连接数据库服务器"));
+            }
+            qputenv("PATH", path);
+            QVERIFY(!QFile::exists(t->dir() + "/refused"));
+        }
+    }
+
     // Restores are refused while another client holds the database (PostgreSQL: unless they may be cut
     // off, which ends them); nothing changes then.
     void restoreRefusedWhileOthersConnected() {
@@ -411,7 +634,7 @@ private slots:
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"kolva0315"});
         // The new copy cannot be written: the day's file stays as it was.
         const qint64 second = QFileInfo(file).size();
-        QVERIFY(QDir().mkpath(file + ".part/blocked"));
+        QVERIFY(QDir().mkpath(file + ".kolva-part-" + QString::number(QCoreApplication::applicationPid()) + "/blocked"));
         QVERIFY_THROWS_EXCEPTION(FileError, dailyBackup(db(), folder, QDate(2026, 3, 15)));
         QCOMPARE(QFileInfo(file).size(), second);
         checkBackup(db(), file);
@@ -424,7 +647,7 @@ private slots:
         const QByteArray before = checksum(db());
         QVERIFY_THROWS_EXCEPTION(DbError, clearDatabase(db(), true));
         QCOMPARE(checksum(db()), before);
-        db().exec("CREATE TABLE toxf_fk (code TEXT)");
+        db().exec(schema::createTableSql(db(), *schema::table("toxf_fk")));
 
         const QString kept = clearDatabase(db(), true);
         checkBackup(db(), kept);
@@ -437,13 +660,26 @@ private slots:
         QCOMPARE(count(db(), "wzdm") + count(db(), "ck"), 0);
         QCOMPARE(QDir(t->dir() + "/backup").entryList(QDir::Files).size() >= 1, true);
 
+        // Another client with the database open: a session, or a program on the SQLite file.
+        db().exec("INSERT INTO wzdm (code, name) VALUES ('A-00009', '留下')");
         if (t->isPostgres()) {
             std::unique_ptr<Db> other = t->connect();
             other->exec("SELECT 1");
-            db().exec("INSERT INTO wzdm (code, name) VALUES ('A-00009', '留下')");
             QVERIFY_THROWS_EXCEPTION(Error, clearDatabase(db(), false));
-            QCOMPARE(count(db(), "wzdm"), 1);
+        } else {
+            QVERIFY(!heldByOtherProcess(db())); // this process's own connection does not count
+            QProcess holder;
+            holder.start("python3", {"-c", "import sqlite3,sys,time\nc=sqlite3.connect(sys.argv[1])\n"
+                                           "c.execute('select count(*) from wzdm').fetchall()\nprint('ready',flush=True)\ntime.sleep(60)",
+                                     db().params().database});
+            QVERIFY(holder.waitForReadyRead(10000));
+            QVERIFY(heldByOtherProcess(db()));
+            QVERIFY_THROWS_EXCEPTION(Error, clearDatabase(db(), false));
+            holder.kill();
+            holder.waitForFinished();
+            QVERIFY(!heldByOtherProcess(db()));
         }
+        QCOMPARE(count(db(), "wzdm"), 1);
     }
 
     // Price history: discounts as each side stores them, both end days included, filters by name,

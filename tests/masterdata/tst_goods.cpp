@@ -379,6 +379,18 @@ private slots:
                                   "请输入正确的库存告警点", "请输入正确的预定税率", "请输入正确的预定折扣"}));
             QCOMPARE(rows("SELECT count(*) FROM wzdm"), 0);
         }
+        // Numbers no shop has (they would make stock values infinite): refused, each column named.
+        for (const char* c : {"all_price", "ck_inprice", "ck_show", "alarm_point", "rate_in", "rate_show"})
+            r.insert(c, "1e308");
+        QStringList messages;
+        for (const Failure& f : GoodsService(db()).save(r, true))
+            messages << f.message;
+        QCOMPARE(messages, (QStringList{"定价超出范围(最大10000000),不能存盘: 1e+308", "参考进价超出范围(最大10000000),不能存盘: 1e+308",
+                                        "参考售价超出范围(最大10000000),不能存盘: 1e+308",
+                                        "库存告警点超出范围(最大100000000),不能存盘: 1e+308",
+                                        "进货折扣超出范围(最大10000),不能存盘: 1e+308", "销售折扣超出范围(最大10000),不能存盘: 1e+308",
+                                        "折扣错,请检查"}));
+        QCOMPARE(rows("SELECT count(*) FROM wzdm"), 0);
     }
 
     void refusedSaveStaysNew() {
@@ -588,6 +600,7 @@ private slots:
         QTest::newRow("price nan") << "B-1,红楼梦,文学,,,,,nan,,,,,,,,,," << -1 << QStringList{};
         QTest::newRow("alarm point infinite") << "B-1,红楼梦,文学,,,,,30,,,-inf,,,,,,," << -1 << QStringList{};
         QTest::newRow("pack size overflows") << "B-1,红楼梦,文学,,,,,30,,,,,,,1e309,,," << -1 << QStringList{};
+        QTest::newRow("price no shop has") << "B-1,红楼梦,文学,,,,,1e308,,,,,,,,,," << -1 << QStringList{};
         QTest::newRow("no code") << ",红楼梦,文学" << 0 << QStringList{};
         QTest::newRow("no comma") << "B-1" << 0 << QStringList{};
         QTest::newRow("very long line")

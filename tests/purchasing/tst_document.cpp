@@ -93,7 +93,7 @@ private slots:
                                             << QStringList{"进仓单号最后4位必须为数字"};
         QTest::newRow("leading blank") << QVariantMap{{"code", " 2612140001"}} << true << QStringList{"单号不能为空"};
         QTest::newRow("empty number") << QVariantMap{{"code", ""}} << true
-                                      << QStringList{"进仓单号空，不能存盘", "进仓单号长度必须大于4位"};
+                                      << QStringList{"进仓单号空，不能存盘", "进仓单号长度必须大于4位", "进仓单号最后4位必须为数字"};
     }
     void saveChecks() {
         QFETCH(QVariantMap, changes);
@@ -107,6 +107,30 @@ private slots:
                                                : QList<DocLine>{line("", 0, 0, 0)};
         QCOMPARE(s->save(h, lines), messages);
         QCOMPARE(db().scalar("SELECT count(*) FROM in_name").toInt(), 0);
+    }
+
+    // Quantities, prices, discounts and amounts no shop has are refused with their column named, before
+    // anything is stored (1e308 would make every total infinite).
+    void magnitudesNoShopHasAreRefused_data() {
+        QTest::addColumn<double>("num");
+        QTest::addColumn<double>("price");
+        QTest::addColumn<double>("discount");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("quantity") << 1e308 << 1.0 << 100.0 << "数量超出范围(最大100000000),不能存盘: 1e+308";
+        QTest::newRow("negative price") << 1.0 << -2e7 << 100.0 << "价格超出范围(最大10000000),不能存盘: -20000000";
+        QTest::newRow("discount") << 1.0 << 1.0 << 1e5 << "折扣超出范围(最大10000),不能存盘: 100000";
+        QTest::newRow("amount of both") << 1e8 << 1e7 << 100.0 << "码洋超出范围(最大100000000000),不能存盘: 1e+15";
+        QTest::newRow("largest of each") << 1e4 << 1e7 << 100.0 << "";
+    }
+    void magnitudesNoShopHasAreRefused() {
+        QFETCH(double, num);
+        QFETCH(double, price);
+        QFETCH(double, discount);
+        QFETCH(QString, message);
+        const QStringList said = s->save(header("CG-2612140001"), {line("A-00002", 1, 1, 100), line("A-00001", num, price, discount)});
+        QCOMPARE(said, message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(db().scalar("SELECT count(*) FROM in_name").toInt(), message.isEmpty() ? 1 : 0);
+        QCOMPARE(stock("A-00002"), message.isEmpty() ? 1.0 : 0.0);
     }
 
     void savingStoresLinesAndStock() {

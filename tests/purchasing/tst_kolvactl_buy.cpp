@@ -27,6 +27,7 @@ class TestKolvactlBuy : public QObject {
         test::seedBasicLists(db());
         db().exec("INSERT INTO base (jh_status) VALUES ('已完成')");
         db().exec("INSERT INTO name (code, name, department, empowers) VALUES ('900', '脚本', '采购部', '是')");
+        test::grant(db(), "脚本", "录入", {"buy1", "in", "togf"});
         db().exec("UPDATE gfdm SET address = '朝内大街166号', tel = '010-65252000', name = '陈编辑'");
         db().exec("INSERT INTO gfdm (code, unitname) VALUES ('C00002', '商务印书馆')");
     }

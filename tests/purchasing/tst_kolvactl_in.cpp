@@ -1,5 +1,6 @@
 #include "db.h"
 #include "gbk.h"
+#include "seed.h"
 #include "testdb.h"
 
 #include <QFile>
@@ -47,6 +48,7 @@ private slots:
         const QString buyer = t->db().scalar("SELECT min(name) FROM name WHERE department = '采购部'").toString();
         const QString seller = t->db().scalar("SELECT min(name) FROM name WHERE department = '门市部'").toString();
         t->db().exec("INSERT INTO name (code, name, department, empowers) VALUES ('900', '脚本', '财务部', '是')");
+        test::grant(t->db(), "脚本", "录入", {"in"});
         const QStringList header{"--department", "采购部", "--purchaser", buyer, "--supplier", "C00002",
                                  "--store", "总仓", "--date", "2026-12-01", "--operator", "脚本"};
         r = kolvactl(QStringList{"import-document", "in", file, "--number", "CG-2612010009"} + header);

@@ -2,6 +2,7 @@
 // stored, and the window driven as a bookkeeper drives it, on both engines.
 #include "deletion.h"
 #include "docheader.h"
+#include "errors.h"
 #include "inkind.h"
 #include "grobals.h"
 #include "payform.h"
@@ -19,6 +20,11 @@
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QTest>
+
+#include <atomic>
+#include <latch>
+#include <thread>
+#include <vector>
 
 using namespace kolva;
 using test::child;
@@ -114,7 +120,9 @@ private slots:
         rows[0].now = "500"; // the whole open amount
         rows[1].now = "";    // nothing to pay now
         QCOMPARE(s.check(paymentHeader("FK-0002"), rows), QStringList());
-        QCOMPARE(s.store(paymentHeader("FK-0002"), rows), 1);
+        int stored = -1;
+        QCOMPARE(s.store(paymentHeader("FK-0002"), rows, &stored), QStringList());
+        QCOMPARE(stored, 1);
         QCOMPARE(db().number("SELECT fk_money FROM in_fk WHERE code = 'FK-0002'"), 500.0);
         QCOMPARE(db().number("SELECT all_money FROM in_fk WHERE code = 'FK-0002'"), 800.0);
         QCOMPARE(db().scalar("SELECT in_date FROM in_fk WHERE code = 'FK-0002'").toDate(), QDate(2026, 12, 1));
@@ -127,7 +135,8 @@ private slots:
         QCOMPARE(s.openDocuments("C00001").size(), 2);
         // A payment whose rows are all empty stores nothing.
         rows = s.openDocuments("C00001");
-        QCOMPARE(s.store(paymentHeader("FK-0003"), rows), 0);
+        QCOMPARE(s.store(paymentHeader("FK-0003"), rows, &stored), QStringList());
+        QCOMPARE(stored, 0);
         QCOMPARE(count("in_fk WHERE code = 'FK-0003'"), 0);
     }
 
@@ -151,10 +160,93 @@ private slots:
                       {"name1", "周敏"}, {"xfdm", "C00001"}, {"sk_lx", "应收款"}, {"sk_type", "现金"},
                       {"sk_source", "现金—人民币"}, {"input_name", "超级用户"}};
         QCOMPARE(s.check(h, rows), QStringList());
-        QCOMPARE(s.store(h, rows), 1);
+        int stored = -1;
+        QCOMPARE(s.store(h, rows, &stored), QStringList());
+        QCOMPARE(stored, 1);
         // The stored receipt shows what was received before it, not itself.
         QCOMPARE(s.load("SK-0002").rows.value(0).settled, 10000);
         QCOMPARE(s.load("SK-0001").rows.value(0).settled, 0);
+    }
+
+    // Two clients read the list and pass the checks; the second to store finds the stock-in paid and the
+    // number taken by the first: refused, and the first one's rows stay as they were.
+    void whatAnotherClientStoredMeanwhileCounts() {
+        purchases();
+        std::unique_ptr<Db> other = f->t->connect();
+        SettlementStore mine(db(), supplierPaymentKind()), theirs(*other, supplierPaymentKind());
+        QList<SettleRow> a = mine.openDocuments("C00001"), b = theirs.openDocuments("C00001");
+        a[0].now = "500";
+        b[0].now = "500";
+        QCOMPARE(mine.check(paymentHeader("FK-0002"), a), QStringList());
+        QCOMPARE(theirs.check(paymentHeader("FK-0003"), b), QStringList());
+        QCOMPARE(mine.store(paymentHeader("FK-0002"), a), QStringList());
+        QCOMPARE(theirs.store(paymentHeader("FK-0003"), b), QStringList{"现付金额>未付款金额,不能存盘"});
+        QCOMPARE(db().number("SELECT SUM(fk_money) FROM in_fk WHERE in_code = 'CG-0001'"), 800.0);
+        b[0].now = "";
+        b[1].now = "20";
+        // Its checks passed a moment before the other client stored FK-0002.
+        QCOMPARE(theirs.store(paymentHeader("FK-0002"), b),
+                 (QStringList{"此付款单号已经存在，不能存盘", "该单号已存在，不能存盘"}));
+        QCOMPARE(db().scalar("SELECT in_code FROM in_fk WHERE code = 'FK-0002'").toString(), QString("CG-0001"));
+        QCOMPARE(count("in_fk WHERE code = 'FK-0002'"), 1);
+
+        // Receipts are not held to the open amount, but a number is never taken twice, and what is owed
+        // is stored as it is when the receipt is stored.
+        db().exec("INSERT INTO show_name (code, date1, xfdm, wz_money, type1) VALUES ('MS-0001', '2026-12-01', 'C00001', 300, '销售')");
+        SettlementStore myReceipts(db(), customerReceiptKind()), theirReceipts(*other, customerReceiptKind());
+        QList<SettleRow> c = myReceipts.openDocuments("C00001"), d = theirReceipts.openDocuments("C00001");
+        c[0].now = "100";
+        d[0].now = "50";
+        QVariantMap h{{"code", "SK-0001"}, {"sk_date", QDate(2026, 12, 14)}, {"department", "门市部"}, {"name1", "周敏"},
+                      {"xfdm", "C00001"}, {"sk_lx", "应收款"}, {"sk_type", "现金"}, {"sk_source", "现金—人民币"}};
+        QCOMPARE(myReceipts.store(h, c), QStringList());
+        QCOMPARE(theirReceipts.store(h, d), (QStringList{"此收款单号已经存在，不能存盘", "该单号已存在，不能存盘"}));
+        h["code"] = "SK-0002";
+        QCOMPARE(theirReceipts.store(h, d), QStringList());
+        QCOMPARE(db().number("SELECT sk_money FROM show_sk WHERE code = 'SK-0001'"), 100.0);
+        QCOMPARE(db().number("SELECT all_money FROM show_sk WHERE code = 'SK-0002'"), 300.0);
+    }
+
+    // Clients storing at the same moment, each on its own connection as on the shop's desktops, all of
+    // them with the list read before any stores: the whole open amount of one stock-in paid by each is
+    // paid once; one new number used by each is stored once, with the rows of the client that stored it.
+    void clientsSettlingAtOnce() {
+        purchases();
+        constexpr int clients = 6;
+        std::latch listsRead(clients);
+        std::atomic<int> paidWhole = 0, numberStored = 0, failed = 0;
+        std::vector<std::thread> threads;
+        const DbParams params = f->t->params();
+        for (int c = 0; c < clients; ++c)
+            threads.emplace_back([&, c] {
+                try {
+                    Db own(params);
+                    SettlementStore s(own, supplierPaymentKind());
+                    QList<SettleRow> whole = s.openDocuments("C00001"), same = whole;
+                    whole[1].now = "120.5"; // all of CG-0002
+                    same[0].now = QString::number(c + 1);
+                    const QVariantMap mine = paymentHeader(QStringLiteral("FK-10%1").arg(c, 2, 10, QChar('0')));
+                    const QVariantMap shared = paymentHeader("FK-2000");
+                    const bool checked = s.check(mine, whole).isEmpty() && s.check(shared, same).isEmpty();
+                    listsRead.arrive_and_wait();
+                    if (!checked)
+                        ++failed;
+                    if (s.store(mine, whole).isEmpty())
+                        ++paidWhole;
+                    if (s.store(shared, same).isEmpty())
+                        ++numberStored;
+                } catch (const Error& e) {
+                    qWarning("%s", qPrintable(e.text()));
+                    ++failed;
+                }
+            });
+        for (std::thread& t : threads)
+            t.join();
+        QCOMPARE(int(failed), 0);
+        QCOMPARE(int(paidWhole), 1);
+        QCOMPARE(db().number("SELECT SUM(fk_money) FROM in_fk WHERE in_code = 'CG-0002'"), 120.5);
+        QCOMPARE(int(numberStored), 1);
+        QCOMPARE(count("in_fk WHERE code = 'FK-2000'"), 1);
     }
 
     void aPaymentByWindowThenPrintedAsStored() {
@@ -239,6 +331,32 @@ private slots:
         QCOMPARE(till::freeNumber(db(), "门市部", "1", today), today.toString("'MS-ls01-'yyMMdd") + "0003");
     }
 
+    // The window stores through the checks run once more: what another desktop paid after the list was
+    // read refuses the save with the window's text, and nothing is stored.
+    void theWindowRefusesWhatAnotherClientPaidMeanwhile() {
+        purchases();
+        Tin_fkForm w;
+        auto* department = child<QComboBox>(w, "departmentBox");
+        department->setCurrentText("采购部");
+        emit department->textActivated("采购部");
+        child<QComboBox>(w, "name1Box")->setCurrentText("李建国");
+        test::picks() = {"C00001"};
+        w.headerPanel().pickParty();
+        w.setCurrentRow(0);
+        w.setAmount("500"); // all that is open on CG-0001
+        std::unique_ptr<Db> other = f->t->connect();
+        SettlementStore theirs(*other, supplierPaymentKind());
+        QList<SettleRow> rows = theirs.openDocuments("C00001");
+        rows[0].now = "100";
+        QCOMPARE(theirs.store(paymentHeader("FK-0009"), rows), QStringList());
+        f->rec->clear();
+        f->rec->confirmAnswers = {true};
+        w.okBitBtnClick();
+        QCOMPARE(said(), (QStringList{"确定存盘么,一旦存盘就不能修改该单据了,如果要更改,只能补单处理?", "现付金额>未付款金额,不能存盘"}));
+        QCOMPARE(count("in_fk"), 3);
+        QVERIFY(w.editable()); // still the new payment, to be corrected
+    }
+
     void printingANewPaymentRunsTheChecks() {
         purchases();
         Tin_fkForm w;
@@ -271,6 +389,7 @@ private slots:
     void kolvactlPaysAndReceivesThroughTheSameChecks() {
         purchases();
         db().exec("INSERT INTO name (code, name, department, empowers) VALUES ('900', '脚本', '采购部', '是')");
+        test::grant(db(), "脚本", "录入", {"in_fk", "show_sk"});
         // The lists offer the window's defaults.
         db().exec("UPDATE sfk SET bank_name = '现金—人民币'");
         db().exec("INSERT INTO sfk (sfk_name) VALUES ('支票')");
@@ -289,6 +408,17 @@ private slots:
         QCOMPARE(r.err, QString("kolvactl: 支票号空，不能存盘\n"));
         r = kolvactl({"pay", "--supplier", "C00001", "CG-0001"});
         QCOMPARE(r.code, 2);
+        // More than cents in 64 bits hold: refused with the column named, never stored as something else.
+        r = kolvactl(QStringList{"pay"} + header + QStringList{"CG-0001=100000000000000000"});
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.err, QString("kolvactl: 现付实洋超出范围(最大100000000000),不能存盘: 1e+17\n"));
+        // An operator without the right to enter payments, or who does not exist, stores nothing.
+        r = kolvactl(QStringList{"pay"} + header.mid(0, 10) + QStringList{"--operator", "周敏", "CG-0001=1"});
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.err, QString("kolvactl: 对不起,你无权使用\n"));
+        r = kolvactl(QStringList{"pay"} + header.mid(0, 10) + QStringList{"--operator", "不存在的人", "CG-0001=1"});
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.err, QString("kolvactl: 操作员不存在: 不存在的人\n"));
         QCOMPARE(count("in_fk"), 2);
         r = kolvactl(QStringList{"pay"} + header + QStringList{"CG-0001=500", "CG-0002=20"});
         QVERIFY2(r.code == 0, qPrintable(r.err));
@@ -302,6 +432,10 @@ private slots:
         QCOMPARE(count("in_fk"), 4);
 
         db().exec("INSERT INTO show_name (code, date1, xfdm, wz_money, type1) VALUES ('MS-0001', '2026-12-01', 'C00001', 300, '销售')");
+        r = kolvactl({"receive", "--customer", "C00001", "--number", "SK-2612140001", "--department", "采购部",
+                      "--handler", "李建国", "--operator", "脚本", "MS-0001=1e17"});
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.err, QString("kolvactl: 现收实洋超出范围(最大100000000000),不能存盘: 1e+17\n"));
         r = kolvactl({"receive", "--customer", "C00001", "--number", "SK-2612140001", "--department", "采购部",
                       "--handler", "李建国", "--operator", "脚本", "MS-0001=300"});
         QVERIFY2(r.code == 0, qPrintable(r.err));

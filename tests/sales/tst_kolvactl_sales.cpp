@@ -32,6 +32,7 @@ private slots:
         t->createSchema();
         test::seedBasicLists(t->db());
         t->db().exec("INSERT INTO name (code, name, department, empowers) VALUES ('900', '脚本', '门市部', '是')"); // the scripts' operator
+        test::grant(t->db(), "脚本", "录入", {"show", "reshow", "show_xk", "show_ls", "toxf"});
         t->db().exec("INSERT INTO kc_name_all (code1, store, num) VALUES ('A-00001', '总仓', 5)");
     }
     void cleanup() { t.reset(); }

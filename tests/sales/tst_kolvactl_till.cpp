@@ -34,6 +34,11 @@ private slots:
         t->db().exec("UPDATE sfk SET bank_name = '现金—人民币'");
         t->db().exec("INSERT INTO base (sk_type, yes1) VALUES ('应收款', '是'), ('', '否')");
         t->db().exec("INSERT INTO kc_name_all (code1, store, num) VALUES ('A-00001', '总仓', 5)");
+        test::grant(t->db(), "周敏", "录入", {"show_ls", "show_xk", "show", "toxf"});
+        // 周敏 is this till's clerk: the receipt names the machine's operator as its cashier.
+        QFile name(t->dir() + "/name.txt");
+        QVERIFY(name.open(QIODevice::WriteOnly));
+        name.write(gbk::encodeLines({"周敏"}));
     }
     void cleanup() { t.reset(); }
 

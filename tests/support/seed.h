@@ -2,6 +2,8 @@
 // A small shop for tests of windows and services alike (no widgets).
 #include "db.h"
 
+#include <QStringList>
+
 namespace kolva::test {
 
 // The basic lists every document window asks for, a company, two books with barcodes, a supplier and a
@@ -25,6 +27,12 @@ inline void seedBasicLists(Db& db) {
           "INSERT INTO sfk (sfk_name) VALUES ('现金')", "INSERT INTO rmb (name1, rate1) VALUES ('人民币', 1)",
           "INSERT INTO base (experience, jh_status) VALUES ('本科', '未交货'), ('大专', '已交货')"})
         db.exec(QString::fromUtf8(sql));
+}
+
+// Rights of an operator: one empowers row per rights word, of the kind "录入" (entry) or "查询" (query).
+inline void grant(Db& db, const QString& name, const QString& kind, const QStringList& words) {
+    for (const QString& word : words)
+        db.exec(QStringLiteral("INSERT INTO empowers (name, menu2, empowers) VALUES (?, ?, ?)"), {name, word, kind});
 }
 
 } // namespace kolva::test

@@ -1,4 +1,5 @@
 #include "testdb.h"
+#include "gbk.h"
 #include "handoff.h"
 #include "upgrade.h"
 
@@ -76,6 +77,11 @@ QProcessEnvironment programEnvironment(const TestDb& db) {
     if (ip.open(QIODevice::WriteOnly))
         ip.write(db.isPostgres() ? (db.params().host + QStringLiteral("\r\n")).toUtf8() : QByteArray(".\r\n"));
     ip.close();
+    // The operator a client logged on last: the super user, unless the test names another.
+    QFile name(db.dir() + QStringLiteral("/name.txt"));
+    if (!name.exists() && name.open(QIODevice::WriteOnly))
+        name.write(gbk::encodeLines({QStringLiteral("超级用户")}));
+    name.close();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("KOLVA_CONFIG"), db.dir() + QStringLiteral("/kolva.conf"));

@@ -42,7 +42,7 @@ private:
 };
 
 // Runs a program of the project in the test database's folder, connected to that database (ip.txt and
-// the KOLVA_DB_* variables), offscreen.
+// the KOLVA_DB_* variables), offscreen; name.txt names the super user unless the folder holds one.
 struct Run {
     int code = -1;
     QString out;

@@ -35,6 +35,7 @@ private slots:
         t->createSchema();
         test::seedBasicLists(t->db());
         t->db().exec("INSERT INTO name (code, name, department, empowers) VALUES ('900', '脚本', '门市部', '是')"); // the scripts' operator
+        test::grant(t->db(), "脚本", "录入", {"out", "bad", "chg", "loan", "check"});
         t->db().exec("INSERT INTO kc_name_all (code1, store, num) VALUES ('A-00001', '总仓', 5)");
         // What was paid for it: the requisition's average price.
         t->db().exec("INSERT INTO in_all (code, wz_code, wz_num, wz_price, tax_rate) VALUES ('CG-2611010001', 'A-00001', 5, 20, 100)");

@@ -1,11 +1,12 @@
 #include "programupdate.h"
 #include "singleinstance.h"
+#include "errors.h"
+#include "wholefile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace kolva::deploy {
 
@@ -23,8 +24,10 @@ UpdateResult replaceProgramFile(const QString& dir, const QString& chosen) {
         r.outcome = UpdateResult::Outcome::NoCounterpart;
         return r;
     }
+    // A client of any user and display counts: the updater runs as the administrator (pkexec), often
+    // without a display. This session's guard is held until the copy is done, so no client starts here.
     SingleInstance clientGuard;
-    if (!clientGuard.acquired()) {
+    if (!clientGuard.acquired() || clientGuard.heldElsewhere()) {
         r.outcome = UpdateResult::Outcome::ClientRunning;
         return r;
     }
@@ -43,16 +46,11 @@ UpdateResult replaceProgramFile(const QString& dir, const QString& chosen) {
         r.detail = in.errorString();
         return r;
     }
-    QSaveFile out(r.target);
-    // Written beside the target and renamed over it: never a half-written program.
-    out.setDirectWriteFallback(false);
-    if (!out.open(QIODevice::WriteOnly)) {
-        r.detail = out.errorString();
-        return r;
-    }
-    out.setPermissions(target.permissions());
-    if (out.write(bytes) != bytes.size() || !out.commit()) {
-        r.detail = out.errorString();
+    // Written beside the target and renamed over it, with its permissions: never a half-written program.
+    try {
+        writeWholeFile(r.target, bytes);
+    } catch (const FileError& e) {
+        r.detail = e.text();
         return r;
     }
     r.outcome = UpdateResult::Outcome::Replaced;

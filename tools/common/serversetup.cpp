@@ -1,4 +1,5 @@
 #include "serversetup.h"
+#include "wholefile.h"
 #include "connection.h"
 #include "errors.h"
 #include "settings.h"
@@ -12,7 +13,6 @@
 #include <QNetworkInterface>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QSaveFile>
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -66,16 +66,11 @@ QByteArray hmac(const QByteArray& key, const QByteArray& message) {
 
 // Writes text to path through a file beside it, renamed over it; owner and mode are those of `like`.
 void writeKeepingOwner(const QString& path, const QByteArray& text, const QString& like) {
-    QSaveFile out(path);
-    out.setDirectWriteFallback(false);
-    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size())
-        throw FileError(QStringLiteral("无法写文件 %1: %2").arg(path, out.errorString()));
     struct stat st {};
     const bool known = ::stat(QFile::encodeName(like).constData(), &st) == 0;
-    if (known)
-        out.setPermissions(QFileInfo(like).permissions());
-    if (!out.commit())
-        throw FileError(QStringLiteral("无法写文件 %1: %2").arg(path, out.errorString()));
+    writeWholeFile(path, text, known && (st.st_mode & 077) == 0);
+    if (known && !QFile::setPermissions(path, QFileInfo(like).permissions()))
+        throw FileError(QStringLiteral("无法设定文件 %1 的权限").arg(path));
     if (known && ::chown(QFile::encodeName(path).constData(), st.st_uid, st.st_gid) != 0 && ::geteuid() == 0)
         throw FileError(QStringLiteral("无法设定文件 %1 的所有者").arg(path));
 }

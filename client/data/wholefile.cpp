@@ -1,0 +1,100 @@
+#include "wholefile.h"
+#include "errors.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kolva {
+
+namespace {
+
+QString reason(int error) {
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("磁盘空间不足");
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return QStringLiteral("没有写入权限");
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("文件夹不存在");
+    default:
+        return QString::fromLocal8Bit(std::strerror(error));
+    }
+}
+
+[[noreturn]] void fail(const QString& path, int error) {
+    throw FileError(QStringLiteral("无法写文件 %1: %2").arg(path, reason(error)));
+}
+
+// Writes everything to fd; the errno of the failure, or 0.
+int writeAll(int fd, const QByteArray& bytes) {
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        done += n;
+    }
+    return 0;
+}
+
+// The mode a new file gets: 0666 less this process's umask (read without changing it).
+mode_t newFileMode() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("Umask:"))
+                return mode_t(0666 & ~line.mid(6).trimmed().toUInt(nullptr, 8));
+    return 0644;
+}
+
+} // namespace
+
+void writeWholeFile(const QString& path, const QByteArray& bytes, bool ownerOnly) {
+    const QByteArray target = QFile::encodeName(path);
+    struct stat st {};
+    const bool exists = ::stat(target.constData(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) {
+        // A device or a pipe: nothing to rename over; written as it stands.
+        const int fd = ::open(target.constData(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0)
+            fail(path, errno);
+        const int error = writeAll(fd, bytes);
+        if (::close(fd) != 0 && error == 0)
+            fail(path, errno);
+        if (error != 0)
+            fail(path, error);
+        return;
+    }
+    QByteArray temp = target + ".new-XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0)
+        fail(path, errno);
+    const mode_t mode = ownerOnly ? mode_t(0600) : exists ? mode_t(st.st_mode & 07777) : newFileMode();
+    int error = ::fchmod(fd, mode) == 0 ? 0 : errno;
+    if (error == 0)
+        error = writeAll(fd, bytes);
+    if (error == 0 && ::fsync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && ::rename(temp.constData(), target.constData()) != 0)
+        error = errno;
+    if (error != 0) {
+        ::unlink(temp.constData());
+        fail(path, error);
+    }
+}
+
+} // namespace kolva
