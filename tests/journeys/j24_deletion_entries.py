@@ -81,4 +81,4 @@ STEPS = harness.LOGON + [
 ]
 
 if __name__ == "__main__":
-    harness.main("deletion_tool", STEPS, setup=setup)
+    harness.main("deletion_entries", STEPS, setup=setup)
