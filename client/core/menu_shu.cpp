@@ -19,6 +19,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kolva {
 
 namespace {
@@ -302,7 +304,8 @@ QToolButton* Tmenu_shuForm::largeButton(const QString& objectName, QWidget* pare
                                                 {QStringLiteral("进仓付款单"), QStringLiteral("付")}};
     b->setIcon(ui::glyphIcon(glyphs.value(text, text.left(1)), groupColor(parent->objectName()), 36));
     b->setIconSize(QSize(36, 36));
-    b->setFixedSize(92, 74);
+    // Wide enough for the whole caption (进仓退货退款单 was cut to 进仓…款单 at the usual width).
+    b->setFixedSize(std::max(92, b->fontMetrics().horizontalAdvance(text) + 16), 74);
     const QString item = c->item;
     connect(b, &QToolButton::clicked, this, [this, item] { runCommand(item); });
     buttons_.insert(objectName, b);

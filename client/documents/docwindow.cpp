@@ -85,23 +85,11 @@ void DocumentWindow::build() {
     root->setContentsMargins(8, 8, 8, 2);
 
     headerGrid_ = std::make_unique<shell::HeaderGrid>(this);
-    date_ = new QDateEdit(QDate::currentDate(), this);
-    date_->setObjectName(QStringLiteral("DateTimePicker1"));
-    date_->setCalendarPopup(true);
-    date_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    date_ = shell::dateBox(this, QStringLiteral("DateTimePicker1"));
     dateLabel_ = place(labels.date, date_);
-    auto* codeRow = new QWidget(this);
-    auto* cr = new QHBoxLayout(codeRow);
-    cr->setContentsMargins(0, 0, 0, 0);
-    code_ = new QLineEdit(codeRow);
-    code_->setObjectName(QStringLiteral("CodeEdit"));
-    // Room for a long number (a prefix before the department's number) without scrolling it.
-    code_->setMinimumWidth(code_->fontMetrics().horizontalAdvance(QString(17, QLatin1Char('0'))) + 12);
-    cr->addWidget(code_, 1);
-    auto* find = new QPushButton(QStringLiteral("查找单号"), codeRow);
-    find->setObjectName(QStringLiteral("findBitBtn"));
-    find->setAutoDefault(false);
-    cr->addWidget(find);
+    QWidget* codeRow = nullptr;
+    QPushButton* find = nullptr;
+    code_ = shell::numberBox(this, &codeRow, &find);
     numberLabel_ = place(labels.number, codeRow);
     if (!kind_.modes.isEmpty()) {
         // The modes of the kind, as radio buttons; the first is the default.
@@ -129,10 +117,7 @@ void DocumentWindow::build() {
     });
     connect(header_, &HeaderPanel::departmentChosen, this, &DocumentWindow::setNumberForDepartment);
     connect(header_, &HeaderPanel::orderChosen, this, &DocumentWindow::takeOrder);
-    inputDate_ = new QDateEdit(QDate::currentDate(), this);
-    inputDate_->setObjectName(QStringLiteral("inputDateTimePicker"));
-    inputDate_->setCalendarPopup(true);
-    inputDate_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    inputDate_ = shell::dateBox(this, QStringLiteral("inputDateTimePicker"));
     place(QStringLiteral("录入日期"), inputDate_);
     priceType_ = new QComboBox(this);
     priceType_->setObjectName(QStringLiteral("price_typeBox"));

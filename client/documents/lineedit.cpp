@@ -347,9 +347,11 @@ bool Tin_inForm::eventFilter(QObject* watched, QEvent* e) {
         return QDialog::eventFilter(watched, e);
     if (name == QLatin1String("wz_codeEdit") && forward) {
         const QString code = field(name)->text().trimmed();
-        if (code.isEmpty())
-            seekGoods();
-        else {
+        // An Enter held down after 存盘 repeats into the emptied box: only a new press opens the picker.
+        if (code.isEmpty()) {
+            if (!static_cast<QKeyEvent*>(e)->isAutoRepeat())
+                seekGoods();
+        } else {
             if (field(QStringLiteral("wz_nameEdit"))->text().isEmpty())
                 showGoods(code);
             field(QStringLiteral("wz_numEdit"))->setFocus();

@@ -142,25 +142,15 @@ void SettlementWindow::build() {
     root->setContentsMargins(8, 8, 8, 2);
 
     shell::HeaderGrid grid(this);
-    date_ = new QDateEdit(QDate::currentDate(), this);
-    date_->setObjectName(QStringLiteral("DateTimePicker1"));
-    date_->setCalendarPopup(true);
-    date_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    date_ = shell::dateBox(this, QStringLiteral("DateTimePicker1"));
     grid.place(doc.labels.date, date_);
-    auto* codeRow = new QWidget(this);
-    auto* cr = new QHBoxLayout(codeRow);
-    cr->setContentsMargins(0, 0, 0, 0);
-    code_ = new QLineEdit(codeRow);
-    code_->setObjectName(QStringLiteral("CodeEdit"));
-    cr->addWidget(code_, 1);
-    auto* find = shell::button(codeRow, cr, QStringLiteral("findBitBtn"), QStringLiteral("查找单号"));
+    QWidget* codeRow = nullptr;
+    QPushButton* find = nullptr;
+    code_ = shell::numberBox(this, &codeRow, &find);
     grid.place(doc.labels.number, codeRow);
     header_ = new HeaderPanel(doc, store_->documents(), this,
                               [&grid](const QString& label, QWidget* field, int span) { grid.place(label, field, span); });
-    inputDate_ = new QDateEdit(QDate::currentDate(), this);
-    inputDate_->setObjectName(QStringLiteral("inputDateTimePicker"));
-    inputDate_->setCalendarPopup(true);
-    inputDate_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    inputDate_ = shell::dateBox(this, QStringLiteral("inputDateTimePicker"));
     grid.place(QStringLiteral("录入日期"), inputDate_);
     amount_ = new QLineEdit(this);
     amount_->setObjectName(QStringLiteral("sfk_moneyEdit"));

@@ -6,6 +6,7 @@
 
 #include <QBoxLayout>
 #include <QDate>
+#include <QDateEdit>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +40,27 @@ QPushButton* button(QWidget* parent, QBoxLayout* row, const QString& name, const
     }
     row->addWidget(b);
     return b;
+}
+
+QDateEdit* dateBox(QWidget* parent, const QString& name, bool calendar) {
+    auto* d = new QDateEdit(QDate::currentDate(), parent);
+    d->setObjectName(name);
+    d->setCalendarPopup(calendar);
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    d->setMinimumWidth(d->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00")) + 48);
+    return d;
+}
+
+QLineEdit* numberBox(QWidget* parent, QWidget** row, QPushButton** find) {
+    *row = new QWidget(parent);
+    auto* r = new QHBoxLayout(*row);
+    r->setContentsMargins(0, 0, 0, 0);
+    auto* code = new QLineEdit(*row);
+    code->setObjectName(QStringLiteral("CodeEdit"));
+    code->setMinimumWidth(code->fontMetrics().horizontalAdvance(QStringLiteral("MM-ls01-26121400001")) + 12);
+    r->addWidget(code, 1);
+    *find = button(*row, r, QStringLiteral("findBitBtn"), QStringLiteral("查找单号"));
+    return code;
 }
 
 HeaderGrid::HeaderGrid(QWidget* owner) : owner_(owner), grid_(new QGridLayout) {

@@ -10,6 +10,7 @@
 #include <functional>
 
 class QBoxLayout;
+class QDateEdit;
 class QGridLayout;
 class QLabel;
 class QPushButton;
@@ -22,6 +23,12 @@ namespace kolva::shell {
 // A button in a row; a key, when given, works from anywhere in the window and shows in the tool tip.
 QPushButton* button(QWidget* parent, QBoxLayout* row, const QString& name, const QString& text,
                     const QKeySequence& key = {});
+
+// A date box showing the whole date beside its arrows or calendar button, even at 1366 wide.
+QDateEdit* dateBox(QWidget* parent, const QString& name, bool calendar = true);
+// A document's number box and its 查找单号 button in one row (returned in row), with room for a long
+// number (a prefix before the department's number) without scrolling its start out of sight.
+QLineEdit* numberBox(QWidget* parent, QWidget** row, QPushButton** find);
 
 // The header: labelled fields, four to a row; a label names its field for screen readers.
 class HeaderGrid {

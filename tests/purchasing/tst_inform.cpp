@@ -333,6 +333,15 @@ private slots:
         QTest::keyClick(d.field("remarkEdit"), Qt::Key_Return);
         QCOMPARE(w.lines()->rowCount(), 2);
         QCOMPARE(w.lines()->at(1).num(), 2.0);
+        // The same Enter held down repeats into the emptied code box: no picker. A new press opens it.
+        QCOMPARE(d.field("wz_codeEdit")->text(), QString());
+        test::picks() = {};
+        QKeyEvent held(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+        QApplication::sendEvent(d.field("wz_codeEdit"), &held);
+        QCOMPARE(rec->texts(), QStringList());
+        QTest::keyClick(d.field("wz_codeEdit"), Qt::Key_Return);
+        QCOMPARE(rec->texts(), QStringList{"你没有选择商品"});
+        rec->clear();
         // Quantity 0 on a line of the document takes that line out.
         w.setCurrentRow(0);
         Tin_inForm onLine(w);
