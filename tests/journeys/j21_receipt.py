@@ -32,7 +32,7 @@ def setup(j):
             code, title, unit, price)).encode("gbk"))
     seller = j.value("SELECT name FROM name WHERE department = ? ORDER BY code", ("门市部",))
     j.kolvactl("import-document", "show", path, "--number", SALE, "--department", "门市部", "--salesperson", seller,
-               "--customer", CUSTOMER, "--store", STORE)
+               "--customer", CUSTOMER, "--store", STORE, "--operator", "超级用户")
     j.data["seller"] = seller
     j.data["owed"] = float(j.value("SELECT wz_money FROM show_name WHERE code = ?", (SALE,)))
     j.data["name"] = j.value("SELECT unitname FROM xfdm WHERE code = ?", (CUSTOMER,))

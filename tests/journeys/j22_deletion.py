@@ -42,7 +42,7 @@ def setup(j):
             code, title, unit, price)).encode("gbk"))
     seller = j.value("SELECT name FROM name WHERE department = ? ORDER BY code", ("门市部",))
     j.kolvactl("import-document", "show", path, "--number", SALE, "--department", "门市部", "--salesperson", seller,
-               "--customer", "C00001", "--store", STORE)
+               "--customer", "C00001", "--store", STORE, "--operator", "超级用户")
 
 
 def pick_documents(j):

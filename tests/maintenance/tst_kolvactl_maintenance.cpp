@@ -158,6 +158,21 @@ private slots:
         QCOMPARE(r.code, 0);
         QVERIFY(r.err.contains("没有符合条件的记录"));
         QCOMPARE(kolvactl({"price-history", "A-00001", "--from", "15.12.2026"}).code, 2);
+        // The book by its barcode (ISBN), pinyin initials or name as well; a text that names no book, or
+        // more than one, is refused.
+        db().exec("UPDATE wzdm SET short = 'WC' WHERE code = 'A-00001'");
+        db().exec("UPDATE wzdm SET short = 'BC' WHERE code = 'A-00002'");
+        for (const char* book : {"9787020024759", "wc", "围城"}) {
+            r = kolvactl({"price-history", QString::fromUtf8(book), "--from", "2026-12-14", "--to", "2026-12-14"});
+            QCOMPARE(r.code, 0);
+            QVERIFY2(r.out.contains("2026-12-14\t围城\t32开") && r.out.contains("平均价\t23.84"), book);
+        }
+        const QList<QPair<QString, QString>> refused{{"城", "不止一种图书符合"}, {"猫城记", "没有此商品"}};
+        for (const auto& [book, said] : refused) {
+            r = kolvactl({"price-history", book, "--from", "2026-12-14"});
+            QCOMPARE(r.code, 1);
+            QVERIFY2(r.err.contains(said), qPrintable(r.err));
+        }
     }
 
     // Files written to a full disk: the command fails naming the reason (exit 3), and the file that was

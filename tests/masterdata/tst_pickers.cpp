@@ -108,6 +108,10 @@ private slots:
         // Ordered by full name, pinyin order.
         QCOMPARE(column(model, 1),
                  (QStringList{"安徽文艺出版社", "商务印书馆", "上海译文出版社"})); // shāng before shàng
+        // A supplier is found by its pinyin initials as well, in any case.
+        db().exec("UPDATE gfdm SET short = 'SWYSG' WHERE code = 'C00001'");
+        w.findChild<QLineEdit*>("findEdit")->setText("swysg");
+        QCOMPARE(column(model, 0), QStringList{"C00001"});
         w.findChild<QLineEdit*>("findEdit")->setText("王府");
         QCOMPARE(column(model, 0), QStringList{"C00001"});
         w.findChild<QLineEdit*>("findEdit")->clear(); // emptying the box keeps the list

@@ -169,6 +169,26 @@ private slots:
         QCOMPARE(rec->texts(), QStringList{"没有此商品"});
         QCOMPARE(scanBox->text(), QString());
         QCOMPARE(w.lines()->rowCount(), 2);
+        rec->clear();
+        // After 存盘 and after 增加一张单 the keyboard is in the barcode box, and a book scanned into the
+        // stored document starts the next one with the same header.
+        w.grid()->setFocus();
+        w.okBitBtnClick();
+        QCOMPARE(rec->texts(), QStringList());
+        QVERIFY(!w.editable());
+        QCOMPARE(w.focusWidget(), scanBox);
+        const QString stored = w.number();
+        scanBox->setText("A-00002");
+        QVERIFY(w.editable());
+        QVERIFY(w.number() != stored);
+        QCOMPARE(w.lines()->rowCount(), 1);
+        QCOMPARE(w.lines()->at(0).goods(), QString("A-00002"));
+        QCOMPARE(child<QStatusBar>(w, "StatusBar1")->currentMessage(), QString("新单 %1").arg(w.number()));
+        w.okBitBtnClick();
+        w.grid()->setFocus();
+        w.appendBitBtnClick();
+        QVERIFY(w.editable());
+        QCOMPARE(w.focusWidget(), scanBox);
     }
 
     void tabLeavesTheGrid() {

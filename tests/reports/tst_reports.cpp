@@ -428,11 +428,16 @@ private slots:
             << with(period(1, 3), {{"supplier", "无此单位"}, {"supplierOn", false}, {"store", "门市仓"}, {"storeOn", true}})
             << QStringList{"CG-2603020001"};
         QTest::newRow("a name no supplier has lists nothing") << with(period(1, 3), {{"supplier", "无此单位"}}) << QStringList{};
+        // The clerk may type the supplier's code or pinyin initials (any case) instead of its name.
+        for (const char* typed : {"C00002", "slsd"})
+            QTest::addRow("supplier typed as %s", typed) << with(period(1, 3), {{"supplier", QString::fromUtf8(typed)}})
+                                                         << QStringList{"CG-2603020002"};
     }
     void stockInQueryCriteria() {
         QFETCH(Params, params);
         QFETCH(QStringList, codes);
         insertDocuments(db());
+        db().exec("UPDATE gfdm SET short = 'SLSD' WHERE code = 'C00002'");
         const Result r = runReport("in_cx", params);
         QCOMPARE(pick(r, {"code"}), codes);
         if (QTest::currentDataTag() == QByteArray("one day")) {
