@@ -19,6 +19,12 @@ using bench::measure;
 void run(const QString& engine, int lines) {
     const auto shop = bench::grownShop(engine, 120, lines);
     Db& db = shop->db();
+    // About one sales line in twenty comes back, spread over the period as the sales are.
+    db.exec(QStringLiteral("INSERT INTO toxf_all (code, date1, wz_code, wz_num, wz_price, rate, store, wz_money, all_money) SELECT "
+                           "'R' || code, date1, wz_code, wz_num, wz_price, rate, store, wz_money, all_money FROM show_all WHERE %1")
+                .arg(db.isPostgres() ? QStringLiteral("random() < 0.05") : QStringLiteral("rowid % 20 = 0")));
+    if (db.isPostgres())
+        db.exec(QStringLiteral("ANALYZE toxf_all"));
     std::printf("  %d stock-in lines, %d sales lines, %d return lines\n", db.scalar("SELECT count(*) FROM in_all").toInt(),
                 db.scalar("SELECT count(*) FROM show_all").toInt(), db.scalar("SELECT count(*) FROM toxf_all").toInt());
     reports::registerAllReports();
