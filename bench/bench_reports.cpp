@@ -3,7 +3,7 @@
 // would write for the same rows: the balances for the quantity, alarm and value reports, every movement
 // source with its conditional sums for the detail report, and a month of lines with their headers, books
 // and parties for the journals.
-#include "benchutil.h"
+#include "benchreport.h"
 #include "db.h"
 #include "reportdesc.h"
 #include "testdb.h"
@@ -14,21 +14,7 @@
 using namespace kolva;
 
 namespace {
-using bench::best;
-using bench::readAll;
-
-// One line of the table: a report run as its window runs it (the rows it lists named after what), beside
-// the bare statement.
-template <class Bare>
-void measure(Db& db, const QString& what, const char* word, const reports::Params& p, Bare&& bare) {
-    const reports::ReportDescription& d = *reports::reportByWord(QString::fromLatin1(word));
-    QStringList refused;
-    qsizetype rows = 0;
-    const double ours = best([&] { rows = reports::run(db, d, reports::withInitials(d, p), &refused).rows.size(); });
-    if (!refused.isEmpty())
-        std::printf("  %s refused: %s\n", word, qPrintable(refused.join(' ')));
-    bench::report(qPrintable(QStringLiteral("%1 (%2), %3 rows").arg(what, QString::fromLatin1(word)).arg(rows)), ours, best(bare));
-}
+using bench::measure;
 
 // The movements of every book as a DBA would sum them: each source grouped per book and kind into
 // narrow rows, the kinds then turned into columns. All warehouses: a transfer is in and out at once.
@@ -86,18 +72,17 @@ void run(const QString& engine, int lines) {
                                             "LEFT JOIN wzdm w ON w.code = k.code1 WHERE k.code1 <> '' GROUP BY k.code1%2 ORDER BY ") +
                              db.binary(QStringLiteral("k.code1"));
     measure(db, "库存数量表, all warehouses summed", "kc_name", {{"store", "全部仓库汇总"}, {"sort", "按商品代码排序"}},
-            [&] { readAll(db, balances.arg(QString(), QString())); });
+            {{balances.arg(QString(), QString()), {}}});
     measure(db, "库存告警表, lower points, summed", "kc_alarm", {{"mode", "下限告警"}, {"store", "全部仓库汇总"}, {"status", "数量包含0"}},
-            [&] {
-                readAll(db, balances.arg(QStringLiteral(", max(coalesce(w.alarm_point, 0))"),
-                                         QStringLiteral(" HAVING sum(k.num) <= coalesce(max(w.alarm_point), 0) AND sum(k.num) <> 0")));
-            });
-    measure(db, "库存金额表, all warehouses summed", "kc_money", {{"store", "全部仓库汇总"}, {"sort", "按图书代码排序"}}, [&] {
-        readAll(db, "SELECT k.code1, w.name, w.shape, w.units, k.num FROM kc_name_all k LEFT JOIN wzdm w ON w.code = k.code1 "
-                    "ORDER BY k.code1");
-        readAll(db, "SELECT wz_code, wz_price, wz_num, tax_rate FROM in_all ORDER BY " + db.storedOrder());
-    });
-    measure(db, "库存明细表, all warehouses", "kc_mx", {{"store", "全部仓库"}}, [&] { readAll(db, bareMovements(db)); });
+            {{balances.arg(QStringLiteral(", max(coalesce(w.alarm_point, 0))"),
+                           QStringLiteral(" HAVING sum(k.num) <= coalesce(max(w.alarm_point), 0) AND sum(k.num) <> 0")),
+              {}}});
+    measure(db, "库存金额表, all warehouses summed", "kc_money", {{"store", "全部仓库汇总"}, {"sort", "按图书代码排序"}},
+            {{QStringLiteral("SELECT k.code1, w.name, w.shape, w.units, k.num FROM kc_name_all k LEFT JOIN wzdm w ON w.code = k.code1 "
+                             "ORDER BY k.code1"),
+              {}},
+             {QStringLiteral("SELECT wz_code, wz_price, wz_num, tax_rate FROM in_all ORDER BY ") + db.storedOrder(), {}}});
+    measure(db, "库存明细表, all warehouses", "kc_mx", {{"store", "全部仓库"}}, {{bareMovements(db), {}}});
 
     // The journals over last month and over its last week.
     const QDate first = QDate::currentDate().addMonths(-1).addDays(1 - QDate::currentDate().day());
@@ -119,12 +104,9 @@ void run(const QString& engine, int lines) {
     for (const auto& [span, from] : {std::pair{"last month", first}, std::pair{"last week of it", last.addDays(-6)}}) {
         const QString s = QString::fromLatin1(span);
         const QVariantList twice{from, last, from, last};
-        measure(db, "进货流水账, " + s, "in_lsz", {{"from", from}, {"to", last}, {"sort", "图书代码"}},
-                [&] { readAll(db, stockIn, twice); });
-        measure(db, "销售流水账, " + s, "show_lsz", {{"from", from}, {"to", last}, {"sort", "商品代码"}},
-                [&] { readAll(db, sales, twice); });
-        measure(db, "转仓流水账, " + s, "chg_lsz", {{"from", from}, {"to", last}, {"sort", "图书代码"}},
-                [&] { readAll(db, transfers, {from, last}); });
+        measure(db, "进货流水账, " + s, "in_lsz", {{"from", from}, {"to", last}, {"sort", "图书代码"}}, {{stockIn, twice}});
+        measure(db, "销售流水账, " + s, "show_lsz", {{"from", from}, {"to", last}, {"sort", "商品代码"}}, {{sales, twice}});
+        measure(db, "转仓流水账, " + s, "chg_lsz", {{"from", from}, {"to", last}, {"sort", "图书代码"}}, {{transfers, {from, last}}});
     }
 }
 } // namespace

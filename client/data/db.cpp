@@ -181,6 +181,8 @@ QSqlQuery Db::exec(const QString& sql, const QVariantList& params) {
 QSqlQuery Db::stream(const QString& sql, const QVariantList& params) { return run(sql, params, true); }
 
 QSqlQuery Db::run(const QString& sql, const QVariantList& params, bool forwardOnly) {
+    if (observer_)
+        observer_(sql, params);
     QSqlQuery q(handle());
     q.setForwardOnly(forwardOnly);
     bool ok;
@@ -294,9 +296,10 @@ QString Db::binary(const QString& expr) const {
     return isPostgres() ? expr + QStringLiteral(" COLLATE \"C\"") : expr;
 }
 
-QString Db::wholeTable(const QString& table) const {
+QString Db::wholeTable(const QString& table, const QString& alias) const {
     checkedIdentifier(table);
-    return isPostgres() ? table : table + QStringLiteral(" NOT INDEXED");
+    const QString named = alias.isEmpty() ? table : table + QLatin1Char(' ') + checkedIdentifier(alias);
+    return isPostgres() ? named : named + QStringLiteral(" NOT INDEXED");
 }
 
 void Db::begin() {

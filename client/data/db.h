@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
 #include <set>
 
 namespace kolva {
@@ -55,6 +56,11 @@ public:
 
     bool inTransaction() const { return depth_ > 0; }
 
+    // Called with every statement exec and stream run from now on (none: nothing is called); for a test
+    // that looks at the plans of the program's own statements. It must not use this connection itself.
+    using Observer = std::function<void(const QString& sql, const QVariantList& params)>;
+    void setObserver(Observer observer) { observer_ = std::move(observer); }
+
     // A statement prepared once and run many times (rows of a document, lines of an import).
     class Statement {
     public:
@@ -78,10 +84,11 @@ public:
     QString storedOrder() const;
     // expr compared byte by byte (document numbers, codes), whatever the server's locale.
     QString binary(const QString& expr) const;
-    // A whole table read by a grouped statement: on SQLite a plain scan, which the planner would
-    // otherwise replace by a walk of the goods-code index with a lookup per row, several times slower
-    // over a large line table.
-    QString wholeTable(const QString& table) const;
+    // A whole table read by a grouped statement (alias: its name in the statement, if any): on SQLite a
+    // plain scan, which the planner would otherwise replace by a walk of the goods-code or document-number
+    // index with a lookup per row, several times slower over a large line table. For a line table read
+    // through a condition on its date (which no index serves) or joined to its headers by number.
+    QString wholeTable(const QString& table, const QString& alias = {}) const;
     // How many values one statement of many rows should bind. The SQL driver takes time growing with the
     // square of the count to prepare a statement for SQLite (10,000 values: 0.4 s), where a statement
     // costs no round trip: a few hundred there. PostgreSQL takes thousands, saving round trips.
@@ -115,6 +122,7 @@ private:
     QSqlQuery& preparedFor(const QString& sql);
     int depth_ = 0;
     std::set<int> tempNumbers_;
+    Observer observer_;
 };
 
 class DbError;

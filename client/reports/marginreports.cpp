@@ -94,13 +94,14 @@ Result marginQuery(Db& db, const Params& p, const Progress& progress) {
                                           QStringLiteral("?")));
         params << s.toUpper() << s.toUpper();
     }
-    // Sales lines that belong to a sales document, summed per key and book.
+    // Sales lines that belong to a sales document, summed per key and book. The lines are chosen by their
+    // own date, which no index serves: they are scanned whole and their headers found by number.
     const QList<QVariantMap> lines =
         readRows(db,
                  QStringLiteral("SELECT %1 AS k, max(coalesce(h.xfdm, '')) AS xfdm, l.wz_code, sum(coalesce(l.wz_num, 0)) AS num, "
-                                "sum(l.wz_money) AS net FROM show_all l JOIN show_name h ON h.code = l.code WHERE %2 "
+                                "sum(l.wz_money) AS net FROM %3 JOIN show_name h ON h.code = l.code WHERE %2 "
                                 "GROUP BY %1, l.wz_code")
-                     .arg(key, where.join(QStringLiteral(" AND "))),
+                     .arg(key, where.join(QStringLiteral(" AND ")), db.wholeTable(QStringLiteral("show_all"), QStringLiteral("l"))),
                  params);
     progress(1, 3);
     const QMap<QString, long double> unit = unitCosts(db, text(p, QStringLiteral("cost")) == kReferenceCost);

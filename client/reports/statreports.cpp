@@ -69,19 +69,21 @@ Period periodOf(Span span, const Params& p) {
 }
 
 // The lines of a side in the period as (wz_code, date1, wz_num, list, net), returns negated as numbers.
-QString lines(Side side, bool withReturns, const QString& cond) {
+// No index serves a condition on a line's date: each line table is scanned whole, whatever the planner
+// would make of the grouping by book.
+QString lines(Db& db, Side side, bool withReturns, const QString& cond) {
     if (side == Side::StockIn) // stock-in lines keep 码洋 in wz_money and 实洋 in all_money
         return QStringLiteral("SELECT l.wz_code, l.date1, coalesce(l.wz_num, 0) AS num, coalesce(l.wz_money, 0) AS list, "
-                              "coalesce(l.all_money, 0) AS net FROM in_all l WHERE %1")
-            .arg(cond);
+                              "coalesce(l.all_money, 0) AS net FROM %1 WHERE %2")
+            .arg(db.wholeTable(QStringLiteral("in_all"), QStringLiteral("l")), cond);
     // Sales and sales-return lines keep 码洋 in all_money and 实洋 in wz_money.
     QString sql = QStringLiteral("SELECT l.wz_code, l.date1, coalesce(l.wz_num, 0) AS num, coalesce(l.all_money, 0) AS list, "
-                                 "coalesce(l.wz_money, 0) AS net FROM show_all l WHERE %1")
-                      .arg(cond);
+                                 "coalesce(l.wz_money, 0) AS net FROM %1 WHERE %2")
+                      .arg(db.wholeTable(QStringLiteral("show_all"), QStringLiteral("l")), cond);
     if (withReturns)
         sql += QStringLiteral(" UNION ALL SELECT l.wz_code, l.date1, -coalesce(l.wz_num, 0), -coalesce(l.all_money, 0), "
-                              "-coalesce(l.wz_money, 0) FROM toxf_all l WHERE %1")
-                   .arg(cond);
+                              "-coalesce(l.wz_money, 0) FROM %1 WHERE %2")
+                   .arg(db.wholeTable(QStringLiteral("toxf_all"), QStringLiteral("l")), cond);
     return sql;
 }
 
@@ -93,7 +95,7 @@ struct Gathered {
     QString store;
 };
 
-Gathered gather(Span span, Side side, const Params& p) {
+Gathered gather(Db& db, Span span, Side side, const Params& p) {
     Gathered g;
     g.period = periodOf(span, p);
     QStringList where{QStringLiteral("l.date1 >= ?"), QStringLiteral("l.date1 <= ?")};
@@ -105,12 +107,12 @@ Gathered gather(Span span, Side side, const Params& p) {
     }
     const bool withReturns = side == Side::Sales && text(p, QStringLiteral("returns")) != kWithoutReturns;
     g.params = withReturns ? params + params : params;
-    g.sql = lines(side, withReturns, where.join(QStringLiteral(" AND ")));
+    g.sql = lines(db, side, withReturns, where.join(QStringLiteral(" AND ")));
     return g;
 }
 
 Result statQuery(Db& db, Span span, Side side, const Params& p, const Progress& progress) {
-    const Gathered g = gather(span, side, p);
+    const Gathered g = gather(db, span, side, p);
     progress(1, 2);
     Result r;
     r.rows = readRows(db,
@@ -143,7 +145,7 @@ Result statQuery(Db& db, Span span, Side side, const Params& p, const Progress& 
 // The trend of a month by day or of a year by month, up to today: days and months still to come are
 // not drawn as zeros.
 QList<ChartPoint> statTrend(Db& db, Span span, Side side, const Params& p) {
-    const Gathered g = gather(span, side, p);
+    const Gathered g = gather(db, span, side, p);
     QMap<QDate, long double> byDay;
     for (const QVariantMap& d : readRows(db, QStringLiteral("SELECT date1, sum(net) AS net FROM (%1) x GROUP BY date1").arg(g.sql),
                                          g.params))
