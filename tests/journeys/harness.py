@@ -1782,6 +1782,22 @@ def demo_data(books=50, days=5, per_day=2):
     return setup
 
 
+def sale_on_credit(j, number, customer, store, copies):
+    """A sale of copies of the first book the warehouse holds enough of, to the customer on credit, stored
+    through kolvactl for the super user; returns its salesperson (the first of 门市部)."""
+    code, title, unit, price = j.sql("SELECT w.code, w.name, w.units, w.all_price FROM wzdm w JOIN kc_name_all k "
+                                     "ON k.code1 = w.code WHERE k.store = ? AND k.num >= ? ORDER BY w.code",
+                                     (store, copies))[0]
+    path = os.path.join(j.files, "sale.csv")
+    with open(path, "wb") as f:
+        f.write(("图书代码,图书名称,计量单位,单价,数量,码洋,折扣(％),实洋,备注\r\n%s,%s,%s,%s,%d,,100,,\r\n" % (
+            code, title, unit, price, copies)).encode("gbk"))
+    seller = j.value("SELECT name FROM name WHERE department = ? ORDER BY code", ("门市部",))
+    j.kolvactl("import-document", "show", path, "--number", number, "--department", "门市部", "--salesperson", seller,
+               "--customer", customer, "--store", store, "--operator", "超级用户")
+    return seller
+
+
 def input_methods(j, names=("keyboard-us", "pinyin")):
     """The clerk's desktop has the usual input methods configured (fcitx5 profile in the home folder)."""
     d = os.path.join(j.tmp, "home", ".config", "fcitx5")

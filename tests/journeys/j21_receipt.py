@@ -10,7 +10,6 @@
 """
 
 import datetime
-import os
 
 import harness
 
@@ -24,15 +23,7 @@ SALE = "XS-%s0902" % datetime.date.today().strftime("%y%m%d")
 def setup(j):
     """The demo shop and a sale on credit to the customer: three copies of a book in stock."""
     harness.demo_data()(j)
-    code, title, unit, price = j.sql("SELECT w.code, w.name, w.units, w.all_price FROM wzdm w JOIN kc_name_all k "
-                                     "ON k.code1 = w.code WHERE k.store = ? AND k.num >= 3 ORDER BY w.code", (STORE,))[0]
-    path = os.path.join(j.files, "sale.csv")
-    with open(path, "wb") as f:
-        f.write(("图书代码,图书名称,计量单位,单价,数量,码洋,折扣(％),实洋,备注\r\n%s,%s,%s,%s,3,,100,,\r\n" % (
-            code, title, unit, price)).encode("gbk"))
-    seller = j.value("SELECT name FROM name WHERE department = ? ORDER BY code", ("门市部",))
-    j.kolvactl("import-document", "show", path, "--number", SALE, "--department", "门市部", "--salesperson", seller,
-               "--customer", CUSTOMER, "--store", STORE, "--operator", "超级用户")
+    seller = harness.sale_on_credit(j, SALE, CUSTOMER, STORE, 3)
     j.data["seller"] = seller
     j.data["owed"] = float(j.value("SELECT wz_money FROM show_name WHERE code = ?", (SALE,)))
     j.data["name"] = j.value("SELECT unitname FROM xfdm WHERE code = ?", (CUSTOMER,))

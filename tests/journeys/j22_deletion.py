@@ -10,7 +10,6 @@
 """
 
 import datetime
-import os
 
 import harness
 
@@ -34,15 +33,7 @@ def movements(j, line_table, number):
 def setup(j):
     harness.demo_data()(j)
     # A sale of two copies of a book the warehouse holds (the demo shop's documents are all stock-ins).
-    code, title, unit, price = j.sql("SELECT w.code, w.name, w.units, w.all_price FROM wzdm w JOIN kc_name_all k "
-                                     "ON k.code1 = w.code WHERE k.store = ? AND k.num >= 2 ORDER BY w.code", (STORE,))[0]
-    path = os.path.join(j.files, "sale.csv")
-    with open(path, "wb") as f:
-        f.write(("图书代码,图书名称,计量单位,单价,数量,码洋,折扣(％),实洋,备注\r\n%s,%s,%s,%s,2,,100,,\r\n" % (
-            code, title, unit, price)).encode("gbk"))
-    seller = j.value("SELECT name FROM name WHERE department = ? ORDER BY code", ("门市部",))
-    j.kolvactl("import-document", "show", path, "--number", SALE, "--department", "门市部", "--salesperson", seller,
-               "--customer", "C00001", "--store", STORE, "--operator", "超级用户")
+    harness.sale_on_credit(j, SALE, "C00001", STORE, 2)
 
 
 def pick_documents(j):
