@@ -19,7 +19,13 @@ namespace kolva::cli {
 
 namespace {
 std::shared_ptr<Db> batchConnection; // open while a batch runs and one of its commands has connected
+bool batchConnectionChecked = false;  // its schema has been checked (and brought up to date) once
 bool inBatch = false;
+
+void dropBatchConnection() {
+    batchConnection.reset();
+    batchConnectionChecked = false;
+}
 } // namespace
 
 void say(FILE* to, const QString& s) { std::fprintf(to, "%s%s\n", to == stderr ? "kolvactl: " : "", s.toUtf8().constData()); }
@@ -27,12 +33,23 @@ void say(FILE* to, const QString& s) { std::fprintf(to, "%s%s\n", to == stderr ?
 std::shared_ptr<Db> openDatabase(bool createIfMissing) {
     if (!inBatch)
         return std::shared_ptr<Db>(kolva::openDatabase(createIfMissing));
-    if (!batchConnection)
+    if (!batchConnection) {
         batchConnection = std::shared_ptr<Db>(kolva::openDatabase(createIfMissing));
+        batchConnectionChecked = false;
+    }
     return batchConnection;
 }
 
-void closeSharedConnection() { batchConnection.reset(); }
+void closeSharedConnection() { dropBatchConnection(); }
+
+void upgradeDatabase(Db& db) {
+    const bool shared = inBatch && batchConnection && &db == batchConnection.get();
+    if (shared && batchConnectionChecked)
+        return;
+    upgrade::run(db);
+    if (shared)
+        batchConnectionChecked = true;
+}
 
 QString operatorOf(const QString& given) {
     if (!given.isEmpty() || !handoff::exists(QString::fromLatin1(handoff::kName)))
@@ -80,10 +97,10 @@ int runBatch(const QStringList& args, const std::function<int(const QString&, co
         worst = std::max(worst, status);
         // A connection that failed is not handed to the next command.
         if (status == 3)
-            batchConnection.reset();
+            dropBatchConnection();
     }
     inBatch = false;
-    batchConnection.reset();
+    dropBatchConnection();
     return worst;
 }
 
@@ -94,7 +111,7 @@ int importDocuments(const DocumentKind& kind, const DocumentImport& in, const QS
         return 2;
     }
     auto db = openDatabase(false);
-    upgrade::run(*db);
+    upgradeDatabase(*db);
     if (!permitted(*db, in.header.value(QStringLiteral("input_name")).toString(), kind.word, LogonService::Need::Entry))
         return 1;
     int status = 0;

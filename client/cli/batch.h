@@ -32,6 +32,10 @@ QString operatorOf(const QString& given);
 // not log on) on standard error, and the command exits 1.
 bool permitted(Db& db, const QString& op, const QString& word, LogonService::Need need);
 
+// Brings the database of a command up to date (upgrade::run). The commands of a batch check their shared
+// connection once: the first of them upgrades an older database, the others find it done.
+void upgradeDatabase(Db& db);
+
 // Closes the connection a batch's commands share (the next command opens a new one).
 void closeSharedConnection();
 

@@ -467,7 +467,7 @@ int cmdDemoData(const QStringList& args) {
     if (sizes.books <= 0)
         return usage();
     auto db = openDatabase(true);
-    upgrade::run(*db);
+    cli::upgradeDatabase(*db);
     // Progress only where someone watches it.
     const bool terminal = isatty(fileno(stderr));
     fillDemoData(*db, sizes, [terminal](int done, int total) {
@@ -511,7 +511,7 @@ int cmdImport(const QStringList& args) {
     if (args.size() < 2 || !exchanges().count(args[0]) || !options(args, 2, {"operator"}, o))
         return usage();
     auto db = openDatabase(false);
-    upgrade::run(*db);
+    cli::upgradeDatabase(*db);
     if (!cli::permitted(*db, cli::operatorOf(o.value("operator")), QString::fromLatin1(exchanges().at(args[0]).word),
                         LogonService::Need::Entry))
         return 1;
@@ -543,7 +543,7 @@ int cmdFillShortCodes(const QStringList& args) {
     if (!options(args, 0, {"operator"}, o))
         return usage();
     auto db = openDatabase(false);
-    upgrade::run(*db);
+    cli::upgradeDatabase(*db);
     // Books, suppliers and customers are written: the right to enter each of their lists.
     const QString op = cli::operatorOf(o.value("operator"));
     for (const char* word : {"wzdm", "gfdm", "xfdm"})

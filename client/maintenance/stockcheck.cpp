@@ -158,13 +158,17 @@ RebuildReport rebuildStock(Db& db, const std::function<void(int, int)>& progress
     }
     db.exec(QStringLiteral("DELETE FROM kc_name_all"));
     step(progress, 2, kSteps);
+    // Name, shape and unit of each balance come from the goods list, all three from one of its rows (the
+    // list does not forbid a code twice). PostgreSQL joins the list once, one row per code; SQLite finds
+    // each balance's row through the code's index, which is as quick there.
+    const QString goods = db.isPostgres()
+                              ? QStringLiteral("LEFT JOIN (SELECT DISTINCT ON (code) code, name, shape, units FROM wzdm) w "
+                                               "ON w.code = b.code1")
+                              : QStringLiteral("LEFT JOIN wzdm w ON w.rowid = (SELECT w1.rowid FROM wzdm w1 "
+                                               "WHERE w1.code = b.code1 LIMIT 1)");
     db.exec(QStringLiteral("INSERT INTO kc_name_all (code1, wz_name, wz_type, wz_unit, store, num) "
-                           "SELECT b.code1, "
-                           "(SELECT w.name FROM wzdm w WHERE w.code = b.code1 LIMIT 1), "
-                           "(SELECT w.shape FROM wzdm w WHERE w.code = b.code1 LIMIT 1), "
-                           "(SELECT w.units FROM wzdm w WHERE w.code = b.code1 LIMIT 1), "
-                           "b.store, b.num FROM (%1) b WHERE b.num <> 0")
-                .arg(b.sql),
+                           "SELECT b.code1, w.name, w.shape, w.units, b.store, b.num FROM (%1) b %2 WHERE b.num <> 0")
+                .arg(b.sql, goods),
             b.params);
     step(progress, 3, kSteps);
     roundColumn(db, QStringLiteral("kc_name_all"), QStringLiteral("code1, store"), QStringLiteral("num"), 3, true);

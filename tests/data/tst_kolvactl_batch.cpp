@@ -3,6 +3,7 @@
 #include "db.h"
 #include "gbk.h"
 #include "testdb.h"
+#include "upgrade.h"
 
 #include <QFile>
 #include <QTest>
@@ -79,6 +80,21 @@ private slots:
         QVERIFY2(r.err.contains("line 8 (no-such-command): exit status 2"), qPrintable(r.err));
         QVERIFY(QFile::exists(t->dir() + "/goods out.csv"));
         QCOMPARE(t->db().number("SELECT sum(wz_num) FROM in_all WHERE code LIKE 'CG-261201004%'"), 15.0);
+    }
+
+    // A batch checks the schema of its connection once: a database of an older version is brought up to
+    // date by its first command that needs it, and every line works on the upgraded database.
+    void batchUpgradesAnOlderDatabase() {
+        t->db().exec("ALTER TABLE wzdm DROP COLUMN auther");
+        const QString file = lines("lines.csv", goods, 2);
+        const QString import = QStringLiteral("import-document in \"%1\" --number %2 ") + header.join(' ');
+        const QStringList batch{import.arg(file, "CG-2612010061"), import.arg(file, "CG-2612010062"),
+                                import.arg(file, "CG-2612010063")};
+        const test::Run r = kolvactl({"batch", write("upgrade.txt", batch.join('\n').toUtf8())});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(r.out, QString("saved: CG-2612010061\nsaved: CG-2612010062\nsaved: CG-2612010063\n"));
+        QCOMPARE(upgrade::missing(t->db()), QStringList());
+        QCOMPARE(t->db().number("SELECT sum(wz_num) FROM in_all WHERE code LIKE 'CG-261201006%'"), 6.0);
     }
 
     // The maintenance commands of a batch share its connection; a restore replaces the database under it,

@@ -363,6 +363,19 @@ private slots:
         // 2.0625 to thousandths, halves to even.
         QCOMPARE(db().number("SELECT num FROM kc_name_all WHERE code1 = 'A-00001' AND store = '门市仓'"), 2.062);
 
+        // A book the goods list holds twice: still one balance per warehouse, its name, shape and unit all
+        // from one of the book's rows.
+        const double rowsOfBook = db().number("SELECT count(*) FROM kc_name_all WHERE code1 = 'A-00002'");
+        db().exec("INSERT INTO wzdm (code, name, shape, units) VALUES ('A-00002', '围城(重)', '16开', '套')");
+        rebuildStock(db());
+        const QList<QVariantList> named = db().rows("SELECT wz_name, wz_type, wz_unit FROM kc_name_all WHERE code1 = 'A-00002'", {});
+        const QList<QVariantList> listed = db().rows("SELECT name, shape, units FROM wzdm WHERE code = 'A-00002'", {});
+        QCOMPARE(named.size(), int(rowsOfBook));
+        QCOMPARE(listed.size(), 2);
+        for (const QVariantList& n : named)
+            QVERIFY2(listed.contains(n), qPrintable(n.value(0).toString()));
+        db().exec("DELETE FROM wzdm WHERE code = 'A-00002' AND name = '围城(重)'");
+
         // A failing statement: the balances stay as they were.
         const Balances kept = balances(db());
         db().exec("ALTER TABLE out_all RENAME COLUMN wz_num TO wz_num_gone");
