@@ -89,22 +89,8 @@ class TestBadInput : public QObject {
     Db& db() { return t->db(); }
     test::Run kolvactl(const QStringList& args) { return test::runProgram(KOLVACTL_BIN, args, *t); }
 
-private slots:
-    void initTestCase_data() { test::addEngines(); }
-    // One database per engine: the bad files leave nothing behind, and what a good one stores is removed.
-    void init() {
-        QFETCH_GLOBAL(QString, engine);
-        if (t && engine_ == engine)
-            return;
-        t = std::make_unique<test::TestDb>(engine);
-        engine_ = engine;
-        t->createSchema();
-        test::seedBasicLists(db());
-    }
-    void cleanupTestCase() { t.reset(); }
-
-    // Hostile files for every import: each is stored as it stands or refused with a message, nothing stored.
-    void badFiles_data() {
+    // Hostile files for every import, the large ones (a million lines, a 50 MB line) or the others.
+    static void addFileCases(bool big) {
         QTest::addColumn<int>("target");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("outcome");
@@ -119,13 +105,16 @@ private slots:
         };
         for (int i = 0; i < targets().size(); ++i)
             for (const auto& [kind, outcome] : kinds) {
+                if ((kind == "1000000 lines" || kind == "50 MB line") != big)
+                    continue;
                 const bool numeric = kind == "nan" || kind == "infinity" || kind == "huge number";
                 if (numeric && targets()[i].numberAt < 0)
                     continue;
                 QTest::newRow(qPrintable(targets()[i].name + ": " + kind)) << i << kind << int(outcome);
             }
     }
-    void badFiles() {
+    // One hostile file: stored as it stands or refused with a message, nothing stored.
+    void tryFile() {
         QFETCH(int, target);
         QFETCH(QString, kind);
         QFETCH(int, outcome);
@@ -219,6 +208,27 @@ private slots:
         // The seeded books are all still there (a book a good file stored is removed above).
         QCOMPARE(db().scalar("SELECT count(*) FROM wzdm").toInt(), books);
     }
+
+private slots:
+    void initTestCase_data() { test::addEngines(); }
+    // One database per engine: the bad files leave nothing behind, and what a good one stores is removed.
+    void init() {
+        QFETCH_GLOBAL(QString, engine);
+        if (t && engine_ == engine)
+            return;
+        t = std::make_unique<test::TestDb>(engine);
+        engine_ = engine;
+        t->createSchema();
+        test::seedBasicLists(db());
+    }
+    void cleanupTestCase() { t.reset(); }
+
+    // Hostile files for every import: each is stored as it stands or refused with a message, nothing stored.
+    // The large ones are a part of their own, as they take most of the time.
+    void badFiles_data() { addFileCases(false); }
+    void badFiles() { tryFile(); }
+    void bigFiles_data() { addFileCases(true); }
+    void bigFiles() { tryFile(); }
 
     // A 200-line save killed at random moments: every document is there whole or not at all, and the stock
     // balances are exactly what the stored lines add up to.
