@@ -1782,6 +1782,12 @@ def demo_data(books=50, days=5, per_day=2):
     return setup
 
 
+def stock(j, code, store):
+    """The balance of a book in a warehouse (0 where it has none)."""
+    v = j.value("SELECT num FROM kc_name_all WHERE code1 = ? AND store = ?", (code, store))
+    return float(v) if v not in (None, "") else 0.0
+
+
 def sale_on_credit(j, number, customer, store, copies):
     """A sale of copies of the first book the warehouse holds enough of, to the customer on credit, stored
     through kolvactl for the super user; returns its salesperson (the first of 门市部)."""

@@ -1,4 +1,5 @@
-"""A retail sale at the till, by keyboard and scanner only: the till from the menu (Alt and the arrows),
+"""A retail sale at the till of a new shop (its 收款类型 as a new database brings them), by keyboard and
+scanner only: the till from the menu (Alt and the arrows),
 department and warehouse chosen once, the member card typed, two books scanned (each barcode ended by
 Enter, as a scanner sends it), a quantity typed, 实收 typed, Enter on 打印. The sale is stored with its
 lines, its receipt row and the lower balances, and the receipt lands on the till printer (a device file
@@ -18,13 +19,11 @@ PAID = "500"
 
 
 def stock(j, code):
-    v = j.value("SELECT num FROM kc_name_all WHERE code1 = ? AND store = ?", (code, STORE))
-    return float(v) if v not in (None, "") else 0.0
+    return harness.stock(j, code, STORE)
 
 
 def prepare(j):
-    """The shop's payment kinds, a member card, two books with barcodes, and the till printer."""
-    j.execute("INSERT INTO base (sk_type) VALUES ('应收款')")
+    """A member card, two books with barcodes, and the till printer (收款类型 comes with the shop)."""
     customer = j.value("SELECT min(code) FROM xfdm")
     j.execute("UPDATE xfdm SET card = ? WHERE code = ?", (CARD, customer))
     j.data["customer"] = (customer, j.value("SELECT unitname FROM xfdm WHERE code = ?", (customer,)))

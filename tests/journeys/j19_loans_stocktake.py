@@ -22,8 +22,7 @@ DEPARTMENT = "仓储部"
 
 
 def stock(j, code):
-    v = j.value("SELECT num FROM kc_name_all WHERE code1 = ? AND store = ?", (code, STORE))
-    return float(v) if v not in (None, "") else 0.0
+    return harness.stock(j, code, STORE)
 
 
 def prepare(j):

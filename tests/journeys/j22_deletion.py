@@ -20,9 +20,7 @@ LOG = "删除单据日志"
 REASON = "录错单据"
 
 
-def stock(j, code, store):
-    v = j.value("SELECT num FROM kc_name_all WHERE code1 = ? AND store = ?", (code, store))
-    return float(v) if v not in (None, "") else 0.0
+stock = harness.stock
 
 
 def movements(j, line_table, number):

@@ -16,8 +16,7 @@ QUANTITIES = [4, 1]
 
 
 def stock(j, code):
-    v = j.value("SELECT num FROM kc_name_all WHERE code1 = ? AND store = ?", (code, STORE))
-    return float(v) if v not in (None, "") else 0.0
+    return harness.stock(j, code, STORE)
 
 
 def pick_books(j):

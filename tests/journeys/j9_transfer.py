@@ -12,9 +12,7 @@ TO = "门市仓"
 DEPARTMENT = "仓储部"
 
 
-def stock(j, code, store):
-    v = j.value("SELECT num FROM kc_name_all WHERE code1 = ? AND store = ?", (code, store))
-    return float(v) if v not in (None, "") else 0.0
+stock = harness.stock
 
 
 def pick_stock_in(j):
