@@ -154,6 +154,17 @@ private:
     bool open_ = false;
 };
 
+// The first column of a statement on the file; a statement that fails means a file that cannot be read.
+QStringList firstColumn(SqliteFile& f, const QString& file, const QString& sql, const QVariantList& params = {}) {
+    std::optional<QSqlQuery> q = f.run(sql, params);
+    if (!q)
+        throw Error(kUnreadable.arg(file));
+    QStringList values;
+    while (q->next())
+        values << q->value(0).toString();
+    return values;
+}
+
 // Checks an SQLite file whole, read-only: every page and every index (integrity_check), and with
 // wholeSchema every table and column of the program.
 void checkSqlite(const QString& file, bool wholeSchema) {
@@ -162,12 +173,7 @@ void checkSqlite(const QString& file, bool wholeSchema) {
     SqliteFile f(file, true);
     if (!f.isOpen())
         throw Error(kUnreadable.arg(file));
-    std::optional<QSqlQuery> q = f.run(QStringLiteral("PRAGMA integrity_check"));
-    if (!q)
-        throw Error(kUnreadable.arg(file));
-    QStringList problems;
-    while (q->next())
-        problems << q->value(0).toString();
+    const QStringList problems = firstColumn(f, file, QStringLiteral("PRAGMA integrity_check"));
     if (problems != QStringList{QStringLiteral("ok")}) {
         qCWarning(lcBackup, "%s: %s", qUtf8Printable(file), qUtf8Printable(problems.mid(0, 10).join(QStringLiteral("; "))));
         throw Error(kDamaged.arg(file));
@@ -175,20 +181,11 @@ void checkSqlite(const QString& file, bool wholeSchema) {
     if (!wholeSchema)
         return;
     QHash<QString, QSet<QString>> found;
-    std::optional<QSqlQuery> tables = f.run(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
-    if (!tables)
-        throw Error(kUnreadable.arg(file));
-    QStringList names;
-    while (tables->next())
-        names << tables->value(0).toString();
-    for (const QString& t : names) {
+    for (const QString& t : firstColumn(f, file, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"))) {
         if (!schema::table(t))
             continue;
-        std::optional<QSqlQuery> cols = f.run(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {t});
-        if (!cols)
-            throw Error(kUnreadable.arg(file));
-        while (cols->next())
-            found[t.toLower()].insert(cols->value(0).toString().toLower());
+        for (const QString& column : firstColumn(f, file, QStringLiteral("SELECT name FROM pragma_table_info(?)"), {t}))
+            found[t.toLower()].insert(column.toLower());
     }
     if (const QStringList missing = lacking(found); !missing.isEmpty())
         throw Error(kIncomplete.arg(file, shortList(missing)));
