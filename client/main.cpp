@@ -6,6 +6,7 @@
 #include "maintenanceforms.h"
 #include "payform.h"
 #include "receiptform.h"
+#include "fundwindow.h"
 #include "reportwindow.h"
 #include "salesforms.h"
 #include "saleskinds.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     kolva::warehouse::registerKinds();
     kolva::warehouse::registerWindows();
     kolva::reports::registerWindows();
+    kolva::funds::registerWindows();
     kolva::maintenance::registerWindows();
     kolva::registerCodeListWindows();
     kolva::registerGoodsPartnerWindows();

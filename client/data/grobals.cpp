@@ -90,6 +90,8 @@ void TgrobalsForm::close_db1(QSqlTableModel* model, const QString& table) {
     model->setTable(id(table));
 }
 
+QString companyName(Db& db) { return db.scalar(QStringLiteral("SELECT userunit FROM userunit")).toString(); }
+
 QString TgrobalsForm::tonewtable(const QString& templ, const QString& current) {
     const schema::Table* t = schema::table(templ);
     if (!t) {

@@ -17,6 +17,9 @@ class Db;
 // every value is bound. A failed statement is reported through the message service and the routine
 // returns a neutral result (false, 0, unchanged output) — unless a transaction is open, in which case
 // the error is passed on so the transaction's owner rolls it back whole.
+// The shop's name (userunit), as printed at the head of documents, lists and receipts.
+QString companyName(Db& db);
+
 class TgrobalsForm {
 public:
     explicit TgrobalsForm(Db& db) : db_(db) {}

@@ -13,7 +13,7 @@
 #include "grobals.h"
 #include "handoff.h"
 #include "inputmethods.h"
-#include "lineedit.h"
+#include "linedialog.h"
 #include "linemodel.h"
 #include "logon.h"
 #include "messages.h"
@@ -521,8 +521,13 @@ void DocumentWindow::deleteBitBtnClick() {
 }
 
 void DocumentWindow::writeBitBtnClick() {
-    Tin_inForm dialog(*this);
+    LineDialog dialog(lineDialogHost(), this);
     dialog.exec();
+}
+
+LineDialog::Host DocumentWindow::lineDialogHost() {
+    return {*store_, *lines_, number(), cacuType(), priceType(), [this] { return currentRow(); },
+            [this](int row) { setCurrentRow(row); }};
 }
 
 void DocumentWindow::setRemark(const QString& remark) {

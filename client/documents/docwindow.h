@@ -1,6 +1,7 @@
 #pragma once
 #include "daynavigator.h"
 #include "document.h"
+#include "linedialog.h"
 #include "windows.h"
 
 #include <memory>
@@ -35,7 +36,7 @@ public:
     explicit DocumentWindow(const DocumentKind& kind, QWidget* parent = nullptr);
     ~DocumentWindow() override;
 
-    // The parts a test or the line-edit dialog drives.
+    // The parts a test or the line dialog drives.
     LineModel* lines() const { return lines_; }
     DocumentStore& store() { return *store_; }
     HeaderPanel& headerPanel() const { return *header_; }
@@ -48,6 +49,7 @@ public:
     QString cacuType() const;
     int currentRow() const;
     void setCurrentRow(int row);
+    LineDialog::Host lineDialogHost(); // what the line dialog "编辑" works on
 
     // Commands.
     void okBitBtnClick();     // 存盘

@@ -1,5 +1,6 @@
 #include "logprint.h"
 #include "db.h"
+#include "grobals.h"
 #include "deletion.h"
 
 #include <QDate>
@@ -20,7 +21,7 @@ LogPrint deletionLogPrint(Db& db, const QDate& today) {
     rep.documentName = QStringLiteral("删除单据列表");
     rep.format = PageFormat::a4();
     const qreal width = 190;
-    const QString company = db.scalar(QStringLiteral("SELECT userunit FROM userunit")).toString();
+    const QString company = companyName(db);
     rep.title.height = 14;
     rep.title.add(Item::label(QRectF(0, 1, width, 10), company + QStringLiteral("删除单据列表"), Qt::AlignHCenter)
                       .named(QStringLiteral("title"))

@@ -3,6 +3,7 @@
 #include "amounts.h"
 #include "csv.h"
 #include "db.h"
+#include "grobals.h"
 #include "errors.h"
 #include "printlabels.h"
 #include "renderer.h"
@@ -355,8 +356,6 @@ void registerAllReports() {
 }
 
 QString likePattern(const QString& search) { return QLatin1Char('%') + search.toUpper() + QLatin1Char('%'); }
-
-QString companyName(Db& db) { return db.scalar(QStringLiteral("SELECT userunit FROM userunit")).toString(); }
 
 QStringList refusals(const ReportDescription& d, const Params& p) {
     QStringList out;

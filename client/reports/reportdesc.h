@@ -299,8 +299,6 @@ bool departmentTicked(const Params& p);
 
 // "%TEXT%" with the search text upper-cased, for LIKE on upper(column).
 QString likePattern(const QString& search);
-// The company name the titles begin with.
-QString companyName(Db& db);
 
 // The stock reports (库存明细表, 库存数量表, 库存金额表, 库存告警表); registered by registerStockReports().
 void registerStockReports();

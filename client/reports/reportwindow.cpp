@@ -10,7 +10,6 @@
 #include "renderer.h"
 #include "tdm1.h"
 
-#include "fundwindow.h"
 #include "reportchart.h"
 
 #include <QApplication>
@@ -642,7 +641,6 @@ void registerWindows() {
         const ReportDescription* d = reportByWord(word);
         registerWindow(d->windowClass, [d](QWidget* parent) -> QDialog* { return new ReportWindow(*d, parent); });
     }
-    registerFundWindows();
 }
 
 } // namespace kolva::reports

@@ -717,7 +717,7 @@ void Tshow_lsForm::print1BitBtnClick() {
         return;
     guarded([&] {
         Db& db = Tdm1::instance().db();
-        const QString company = db.scalar(QStringLiteral("SELECT userunit FROM userunit")).toString();
+        const QString company = companyName(db);
         till::sendToTillPrinter(till::summaryBytes(company, QDate::currentDate(), till::daySummary(db, date_->date()), get_print_label1()),
                                 Settings::load());
     });

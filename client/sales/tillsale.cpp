@@ -184,7 +184,7 @@ Receipt storedReceipt(Db& db, const QString& number, double paid, const QString&
     r.number = number;
     r.till = text(head.first().value(0));
     r.cashier = cashier.isEmpty() ? text(head.first().value(1)) : cashier;
-    r.company = text(db.scalar(QStringLiteral("SELECT userunit FROM userunit")));
+    r.company = companyName(db);
     r.printedAt = at;
     r.signer = signer;
     QSqlQuery q = db.exec(QStringLiteral("SELECT a.wz_num, a.wz_price, a.rate, w.name FROM show_all a "

@@ -8,7 +8,7 @@
 #include "documentscript.h"
 #include "gbk.h"
 #include "inform.h"
-#include "lineedit.h"
+#include "linedialog.h"
 #include "linemodel.h"
 #include "salesforms.h"
 #include "widgets.h"
@@ -112,7 +112,7 @@ private slots:
         fillHeader(*w);
         scanThree(*w);
         if (dialog) {
-            Tin_inForm d(*w);
+            LineDialog d(w->lineDialogHost(), w.get());
             child<QLineEdit>(d, k.netAmountColumn + "Edit")->setText("70");
             d.okBitBtnClick();
         } else {
@@ -215,7 +215,7 @@ private slots:
         QVERIFY(!w.lines()->setData(price, "1", Qt::EditRole));
         QCOMPARE(w.lines()->at(0).values.value("wz_price").toDouble(), 25.0);
         {
-            Tin_inForm d(w);
+            LineDialog d(w.lineDialogHost(), &w);
             QVERIFY(child<QLineEdit>(d, "wz_priceEdit")->isReadOnly());
         }
         w.appendBitBtnClick();

@@ -2,7 +2,7 @@
 #include "db.h"
 #include "handoff.h"
 #include "inform.h"
-#include "lineedit.h"
+#include "linedialog.h"
 #include "linemodel.h"
 #include "messageservice.h"
 #include "tdm1.h"
@@ -319,7 +319,7 @@ private slots:
     void lineEditDialog() {
         TinForm w;
         fillHeader(w);
-        Tin_inForm d(w);
+        LineDialog d(w.lineDialogHost(), &w);
         d.showGoods("A-00002");
         QCOMPARE(d.field("wz_nameEdit")->text(), QString("边城"));
         QCOMPARE(d.field("wz_priceEdit")->text(), QString("12"));
@@ -364,7 +364,7 @@ private slots:
         rec->clear();
         // Quantity 0 on a line of the document takes that line out.
         w.setCurrentRow(0);
-        Tin_inForm onLine(w);
+        LineDialog onLine(w.lineDialogHost(), &w);
         QCOMPARE(onLine.field("wz_codeEdit")->text(), QString("A-00002"));
         onLine.field("wz_numEdit")->setText("0");
         onLine.okBitBtnClick();

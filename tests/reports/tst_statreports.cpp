@@ -469,7 +469,7 @@ private slots:
 
     // The income entry window: a day's entries, the next free number, the save's checks, the voucher.
     void incomeEntryWindow() {
-        FundEntryWindow w(funds::Side{true});
+        funds::FundEntryWindow w(funds::Side{true});
         // Today has no entry: the first number of today is proposed, and stored without 增加.
         QCOMPARE(child<QLineEdit>(w, "codeEdit")->text(), QDate::currentDate().toString("yyMMdd") + "0001");
         child<QComboBox>(w, "departmentBox")->setEditText("门市部");
@@ -531,7 +531,7 @@ private slots:
     // An operator without the entry right browses the days but never saves.
     void expenseEntryWithoutTheRight() {
         handoff::writeLine("name.txt", "周敏");
-        FundEntryWindow w(funds::Side{false});
+        funds::FundEntryWindow w(funds::Side{false});
         QVERIFY(!child<QPushButton>(w, "addBitBtn")->isEnabled());
         QVERIFY(!child<QPushButton>(w, "okBitBtn")->isEnabled());
         QVERIFY(child<QLineEdit>(w, "out_moneyEdit")->isReadOnly());

@@ -1,7 +1,7 @@
 // Sales returns and cash sales, driven as a clerk drives them, on both engines: what each stores beside
 // its document in the receipts (the refund of a return, the payment of a cash sale).
 #include "docheader.h"
-#include "lineedit.h"
+#include "linedialog.h"
 #include "linemodel.h"
 #include "salesforms.h"
 #include "widgets.h"
@@ -138,7 +138,7 @@ private slots:
     void returnLineDialog() {
         TtoxfForm w;
         fillHeader(w);
-        Tin_inForm d(w);
+        LineDialog d(w.lineDialogHost(), &w);
         QCOMPARE(d.objectName(), QString("toxf_inForm"));
         auto* rate = d.field("rateEdit");
         QCOMPARE(rate->text(), QString("0"));

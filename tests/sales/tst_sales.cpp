@@ -1,7 +1,7 @@
 // The sales document and the sales order, driven as a clerk drives them, on both engines.
 #include "commands.h"
 #include "docheader.h"
-#include "lineedit.h"
+#include "linedialog.h"
 #include "linemodel.h"
 #include "salesforms.h"
 #include "widgets.h"

@@ -6,7 +6,7 @@
 #include "docheader.h"
 #include "docprint.h"
 #include "handoff.h"
-#include "lineedit.h"
+#include "linedialog.h"
 #include "linemodel.h"
 #include "messageservice.h"
 #include "tdm1.h"
@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
         test::saveScreenshot(w, out, QStringLiteral("buy1-stored"));
         w.appendBitBtnClick();
         w.setCurrentRow(-1);
-        Tin_inForm dialog(w);
+        LineDialog dialog(w.lineDialogHost(), &w);
         dialog.showGoods(lines.value(3).goods());
         dialog.field(QStringLiteral("wz_numEdit"))->setText(QStringLiteral("40"));
         test::saveScreenshot(dialog, out, QStringLiteral("buy1-edit"));
@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
         test::saveScreenshot(w, out, QStringLiteral("togf-stored"));
         w.appendBitBtnClick();
         w.setCurrentRow(-1);
-        Tin_inForm dialog(w);
+        LineDialog dialog(w.lineDialogHost(), &w);
         dialog.showGoods(lines.value(1).goods());
         dialog.field(QStringLiteral("wz_numEdit"))->setText(QStringLiteral("2"));
         test::saveScreenshot(dialog, out, QStringLiteral("togf-edit"));

@@ -9,7 +9,7 @@
 #include "docprint.h"
 #include "salesforms.h"
 #include "saleskinds.h"
-#include "lineedit.h"
+#include "linedialog.h"
 #include "linemodel.h"
 #include "messageservice.h"
 #include "tdm1.h"
@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
     save(w, out, QStringLiteral("in-stored"));
     w.appendBitBtnClick();
     w.setCurrentRow(-1);
-    Tin_inForm dialog(w);
+    LineDialog dialog(w.lineDialogHost(), &w);
     dialog.showGoods(lines.value(4).goods());
     dialog.field(QStringLiteral("wz_numEdit"))->setText(QStringLiteral("24"));
     dialog.field(QStringLiteral("remarkEdit"))->setText(QStringLiteral("样书两本"));
@@ -178,7 +178,7 @@ int main(int argc, char** argv) {
         TbadForm bad;
         bad.appendBitBtnClick();
         bad.setCurrentRow(-1);
-        Tin_inForm badDialog(bad);
+        LineDialog badDialog(bad.lineDialogHost(), &bad);
         badDialog.showGoods(lines.value(3).goods());
         badDialog.field(QStringLiteral("wz_numEdit"))->setText(QStringLiteral("2"));
         save(badDialog, out, QStringLiteral("bad-edit"));
@@ -186,7 +186,7 @@ int main(int argc, char** argv) {
         TcheckForm check;
         check.appendBitBtnClick();
         check.setCurrentRow(-1);
-        Tin_inForm checkDialog(check);
+        LineDialog checkDialog(check.lineDialogHost(), &check);
         checkDialog.showGoods(lines.value(3).goods());
         checkDialog.field(QStringLiteral("wz_numEdit"))->setText(QStringLiteral("3"));
         save(checkDialog, out, QStringLiteral("check-edit"));

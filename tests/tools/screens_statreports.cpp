@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
         std::printf("%s (%lld rows) %s\n", qPrintable(png), qlonglong(w.result().rows.size()), qPrintable(rec.said().join(' ')));
         rec.clear();
     }
-    reports::FundEntryWindow entry(funds::Side{true});
+    funds::FundEntryWindow entry(funds::Side{true});
     entry.show();
     QApplication::processEvents();
     entry.grab().save(QDir(out).filePath(QStringLiteral("zj2_in.png")));

@@ -4,7 +4,7 @@
 #include "docheader.h"
 #include "gbk.h"
 #include "handoff.h"
-#include "lineedit.h"
+#include "linedialog.h"
 #include "linemodel.h"
 #include "messageservice.h"
 #include "salesforms.h"
@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
         }
         w.resize(1366, 700);
         save(w, out, QStringLiteral("toxf"));
-        Tin_inForm d(w);
+        LineDialog d(w.lineDialogHost(), &w);
         d.showGoods(db.scalar(QStringLiteral("SELECT min(code) FROM wzdm")).toString());
         d.field(QStringLiteral("wz_numEdit"))->setText(QStringLiteral("2"));
         save(d, out, QStringLiteral("toxf_in"));
@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
             scan->setText(code);
         w.resize(1366, 700);
         save(w, out, QStringLiteral("show_xk"));
-        Tin_inForm d(w);
+        LineDialog d(w.lineDialogHost(), &w);
         d.showGoods(db.scalar(QStringLiteral("SELECT min(code) FROM wzdm")).toString());
         d.field(QStringLiteral("wz_numEdit"))->setText(QStringLiteral("3"));
         save(d, out, QStringLiteral("show_xk_in"));

@@ -3,28 +3,27 @@
 #include "csv.h"
 #include "db.h"
 #include "grobals.h"
-#include "reportdesc.h"
 
 #include <QRegularExpression>
+#include <QSqlQuery>
 
 namespace kolva::funds {
 
 QList<Entry> day(Db& db, const Side& side, const QDate& date) {
     QList<Entry> out;
-    for (const QVariantMap& r :
-         reports::readRows(db,
-                           QStringLiteral("SELECT date1, department, brief, code1, %1 AS money, name1, remarks FROM %2 "
-                                          "WHERE date1 = ? ORDER BY %3")
-                               .arg(side.moneyColumn(), side.table(), db.binary(QStringLiteral("code1"))),
-                           {date})) {
-        const QVariant money = r.value(QStringLiteral("money"));
-        out << Entry{r.value(QStringLiteral("date1")).toDate(),
-                     r.value(QStringLiteral("department")).toString(),
-                     r.value(QStringLiteral("brief")).toString(),
-                     r.value(QStringLiteral("code1")).toString(),
+    QSqlQuery q = db.exec(QStringLiteral("SELECT date1, department, brief, code1, %1, name1, remarks FROM %2 "
+                                         "WHERE date1 = ? ORDER BY %3")
+                              .arg(side.moneyColumn(), side.table(), db.binary(QStringLiteral("code1"))),
+                          {date});
+    while (q.next()) {
+        const QVariant money = q.value(4);
+        out << Entry{q.value(0).toDate(),
+                     q.value(1).toString(),
+                     q.value(2).toString(),
+                     q.value(3).toString(),
                      money.isNull() ? QString() : QString::number(money.toDouble(), 'g', 15),
-                     r.value(QStringLiteral("name1")).toString(),
-                     r.value(QStringLiteral("remarks")).toString()};
+                     q.value(5).toString(),
+                     q.value(6).toString()};
     }
     return out;
 }
@@ -88,7 +87,7 @@ printing::Report voucher(Db& db, const Side& side, const Entry& e) {
     const qreal width = rep.format->sizeMm().width() - rep.margins.left() - rep.margins.right();
     rep.pageHeader.height = 14;
     rep.pageHeader.add(Item::label({0, 0, width, 10},
-                                   reports::companyName(db) + (side.income ? QStringLiteral("其它收入单") : QStringLiteral("其它支出单")),
+                                   companyName(db) + (side.income ? QStringLiteral("其它收入单") : QStringLiteral("其它支出单")),
                                    Qt::AlignHCenter)
                            .withFont(printing::printFont(15, true)));
     const QList<QPair<QString, QString>> fields{

@@ -1,7 +1,6 @@
-#include "lineedit.h"
+#include "linedialog.h"
 #include "csv.h"
 #include "commands.h"
-#include "docwindow.h"
 #include "errors.h"
 #include "gbk.h"
 #include "handoff.h"
@@ -34,8 +33,9 @@ double value(const QLineEdit* e, bool* ok = nullptr) {
 QString numberText(double v) { return QString::number(v, 'g', 12); }
 } // namespace
 
-Tin_inForm::Tin_inForm(DocumentWindow& window) : QDialog(&window), window_(window) {
-    const DocumentKind& kind = window_.store().kind();
+LineDialog::LineDialog(Host host, QWidget* parent)
+    : QDialog(parent), host_(std::move(host)), store_(host_.store), kind_(store_.kind()) {
+    const DocumentKind& kind = kind_;
     using V = DocumentKind::Valuation;
     setObjectName(kind.dialogName);
     setWindowTitle(QStringLiteral("编辑"));
@@ -99,14 +99,14 @@ Tin_inForm::Tin_inForm(DocumentWindow& window) : QDialog(&window), window_(windo
     auto* cancel = add(QStringLiteral("deleteBitBtn"), QStringLiteral("取消"));
     auto* quit = add(QStringLiteral("quitBitBtn"), QStringLiteral("退出"));
     v->addLayout(row);
-    connect(ok, &QPushButton::clicked, this, &Tin_inForm::okBitBtnClick);
+    connect(ok, &QPushButton::clicked, this, &LineDialog::okBitBtnClick);
     connect(more, &QPushButton::clicked, this, [this] {
         clearFields();
         field(QStringLiteral("wz_codeEdit"))->setFocus();
     });
-    connect(cancel, &QPushButton::clicked, this, &Tin_inForm::clearFields);
+    connect(cancel, &QPushButton::clicked, this, &LineDialog::clearFields);
     connect(quit, &QPushButton::clicked, this, &QDialog::accept);
-    connect(seek, &QPushButton::clicked, this, &Tin_inForm::seekGoods);
+    connect(seek, &QPushButton::clicked, this, &LineDialog::seekGoods);
     for (const QString& name : {QStringLiteral("wz_numEdit"), QStringLiteral("wz_priceEdit"), discountBox_}) {
         QLineEdit* e = field(name);
         connect(e, &QLineEdit::textChanged, this, [this, e] { numberChanged(e); });
@@ -124,16 +124,16 @@ Tin_inForm::Tin_inForm(DocumentWindow& window) : QDialog(&window), window_(windo
     });
 
     // Lines taken from an order keep its prices.
-    field(QStringLiteral("wz_priceEdit"))->setReadOnly(window_.lines()->priceLocked());
+    field(QStringLiteral("wz_priceEdit"))->setReadOnly(host_.lines.priceLocked());
     // Opening: selectors from the window; the window's current line when it has goods.
-    cacuType_->setCurrentText(window_.cacuType());
+    cacuType_->setCurrentText(host_.cacuType);
     {
         const QSignalBlocker block(priceType_);
-        priceType_->setCurrentText(window_.priceType());
+        priceType_->setCurrentText(host_.priceType);
     }
-    const int current = window_.currentRow();
-    if (current >= 0 && !window_.lines()->at(current).goods().isEmpty()) {
-        const DocLine& l = window_.lines()->at(current);
+    const int current = host_.currentRow();
+    if (current >= 0 && !host_.lines.at(current).goods().isEmpty()) {
+        const DocLine& l = host_.lines.at(current);
         editingId_ = l.id;
         computing_ = true;
         field(QStringLiteral("wz_codeEdit"))->setText(l.goods());
@@ -150,7 +150,7 @@ Tin_inForm::Tin_inForm(DocumentWindow& window) : QDialog(&window), window_(windo
     }
 }
 
-QLineEdit* Tin_inForm::box(const QString& name, const QString& initial, bool enabled) {
+QLineEdit* LineDialog::box(const QString& name, const QString& initial, bool enabled) {
     auto* e = new QLineEdit(initial, this);
     e->setObjectName(name);
     e->setEnabled(enabled);
@@ -159,9 +159,9 @@ QLineEdit* Tin_inForm::box(const QString& name, const QString& initial, bool ena
     return e;
 }
 
-QLineEdit* Tin_inForm::field(const QString& name) const { return findChild<QLineEdit*>(name); }
+QLineEdit* LineDialog::field(const QString& name) const { return findChild<QLineEdit*>(name); }
 
-void Tin_inForm::numberChanged(QLineEdit* e) {
+void LineDialog::numberChanged(QLineEdit* e) {
     if (computing_)
         return;
     bool ok = false;
@@ -176,18 +176,18 @@ void Tin_inForm::numberChanged(QLineEdit* e) {
 
 // The window's arithmetic on the dialog's values: amounts from the discount, or the discount from a
 // typed net amount.
-void Tin_inForm::cacu1() {
+void LineDialog::cacu1() {
     if (computing_)
         return;
     computing_ = true;
-    const DocumentKind& kind = window_.store().kind();
+    const DocumentKind& kind = kind_;
     DocLine line = typedLine();
     if (cacuType_->currentText() == QStringLiteral("实洋算折扣")) {
         line.values[kind.netAmountColumn] = value(field(netBox_));
-        field(discountBox_)->setText(numberText(window_.store().discountFor(line, kind.dialogDiscountDecimals)));
-        window_.store().recompute(line);
+        field(discountBox_)->setText(numberText(store_.discountFor(line, kind.dialogDiscountDecimals)));
+        store_.recompute(line);
     } else {
-        window_.store().recompute(line);
+        store_.recompute(line);
         field(netBox_)->setText(QString::number(line.values.value(kind.netAmountColumn).toDouble(), 'f', 2));
     }
     if (!listBox_.isEmpty())
@@ -195,18 +195,18 @@ void Tin_inForm::cacu1() {
     computing_ = false;
 }
 
-DocLine Tin_inForm::typedLine() const {
+DocLine LineDialog::typedLine() const {
     DocLine line;
     line.values[QStringLiteral("wz_num")] = value(field(QStringLiteral("wz_numEdit")));
     line.values[QStringLiteral("wz_price")] = value(field(QStringLiteral("wz_priceEdit")));
-    line.values[window_.store().kind().discountColumn] = value(field(discountBox_));
+    line.values[kind_.discountColumn] = value(field(discountBox_));
     return line;
 }
 
-void Tin_inForm::showGoods(const QString& goods) {
+void LineDialog::showGoods(const QString& goods) {
     DocLine line;
     line.values[QStringLiteral("wz_code")] = goods;
-    if (!window_.store().fillFromGoods(line, priceType_->currentText()))
+    if (!store_.fillFromGoods(line, priceType_->currentText()))
         return;
     computing_ = true;
     field(QStringLiteral("wz_codeEdit"))->setText(goods);
@@ -215,20 +215,20 @@ void Tin_inForm::showGoods(const QString& goods) {
     field(QStringLiteral("wz_unitEdit"))->setText(line.values.value(QStringLiteral("wz_unit")).toString());
     field(QStringLiteral("hw_codeEdit"))->setText(line.values.value(QStringLiteral("hw_code")).toString());
     field(QStringLiteral("wz_priceEdit"))->setText(numberText(line.values.value(QStringLiteral("wz_price")).toDouble()));
-    field(discountBox_)->setText(numberText(line.values.value(window_.store().kind().discountColumn).toDouble()));
+    field(discountBox_)->setText(numberText(line.values.value(kind_.discountColumn).toDouble()));
     computing_ = false;
     cacu1();
 }
 
-void Tin_inForm::seekGoods() {
-    if (window_.store().kind().valuation != DocumentKind::Valuation::Discounted) {
+void LineDialog::seekGoods() {
+    if (kind_.valuation != DocumentKind::Valuation::Discounted) {
         // no selectors to fill first
     } else if (cacuType_->currentText().isEmpty()) {
         messages().inform(QStringLiteral("请选择计算方式"));
         return;
     }
-    if (window_.store().kind().valuation == DocumentKind::Valuation::Discounted && priceType_->currentText().isEmpty()) {
-        messages().inform(QStringLiteral("请选择") + window_.store().kind().labels.priceType);
+    if (kind_.valuation == DocumentKind::Valuation::Discounted && priceType_->currentText().isEmpty()) {
+        messages().inform(QStringLiteral("请选择") + kind_.labels.priceType);
         return;
     }
     const QStringList picked = pickCodes(QStringLiteral("TwzdmselForm3"), this);
@@ -240,13 +240,13 @@ void Tin_inForm::seekGoods() {
     field(QStringLiteral("wz_numEdit"))->setFocus();
 }
 
-void Tin_inForm::clearFields() {
+void LineDialog::clearFields() {
     computing_ = true;
     for (QLineEdit* e : findChildren<QLineEdit*>())
         e->clear();
     field(QStringLiteral("wz_numEdit"))->setText(QStringLiteral("0"));
     field(QStringLiteral("wz_priceEdit"))->setText(QStringLiteral("0"));
-    field(discountBox_)->setText(window_.store().kind().dialogDiscountDefault);
+    field(discountBox_)->setText(kind_.dialogDiscountDefault);
     field(netBox_)->setText(QStringLiteral("0"));
     if (!listBox_.isEmpty())
         field(listBox_)->setText(QStringLiteral("0"));
@@ -254,9 +254,9 @@ void Tin_inForm::clearFields() {
     editingId_ = 0;
 }
 
-void Tin_inForm::okBitBtnClick() {
+void LineDialog::okBitBtnClick() {
     const QString goods = field(QStringLiteral("wz_codeEdit"))->text().trimmed();
-    LineModel* lines = window_.lines();
+    LineModel* lines = &host_.lines;
     if (lines->containsGoods(goods, editingId_) && !goods.isEmpty()) {
         messages().inform(QStringLiteral("商品重复,不能存盘"));
         return;
@@ -266,7 +266,7 @@ void Tin_inForm::okBitBtnClick() {
     if (goods.isEmpty())
         return;
     const QString remark = field(QStringLiteral("remarkEdit"))->text();
-    if (const QString& tooLong = window_.store().kind().remarkTooLong;
+    if (const QString& tooLong = kind_.remarkTooLong;
         !tooLong.isEmpty() && (gbk::canEncode(remark) ? gbk::encode(remark).size() > 30 : remark.size() > 15)) {
         messages().inform(tooLong);
         field(QStringLiteral("remarkEdit"))->setFocus();
@@ -281,14 +281,14 @@ void Tin_inForm::okBitBtnClick() {
         // Quantity 0 on a line of the document takes the line out; a new line is not added.
         if (const int at = editingId_ ? lines->rowOf(editingId_) : -1; at >= 0) {
             lines->removeAt(at);
-            window_.setCurrentRow(std::min(at, lines->rowCount() - 1));
+            host_.setCurrentRow(std::min(at, lines->rowCount() - 1));
             clearFields();
             field(QStringLiteral("wz_codeEdit"))->setFocus();
         }
         return;
     }
     DocLine line;
-    line.values[QStringLiteral("code")] = window_.number();
+    line.values[QStringLiteral("code")] = host_.number;
     line.values[QStringLiteral("wz_code")] = goods;
     line.values[QStringLiteral("wz_name")] = field(QStringLiteral("wz_nameEdit"))->text();
     line.values[QStringLiteral("wz_type")] = field(QStringLiteral("wz_typeEdit"))->text();
@@ -296,17 +296,17 @@ void Tin_inForm::okBitBtnClick() {
     line.values[QStringLiteral("hw_code")] = field(QStringLiteral("hw_codeEdit"))->text();
     line.values[QStringLiteral("wz_num")] = value(field(QStringLiteral("wz_numEdit")));
     line.values[QStringLiteral("wz_price")] = value(field(QStringLiteral("wz_priceEdit")));
-    line.values[window_.store().kind().discountColumn] = value(field(discountBox_));
+    line.values[kind_.discountColumn] = value(field(discountBox_));
     line.values[QStringLiteral("remark")] = field(QStringLiteral("remarkEdit"))->text();
     if (QLineEdit* net = field(netBox_); net->isEnabled()) {
         // The net amount shown is the line's: worked out from the discount, or typed.
-        line.values[window_.store().kind().netAmountColumn] = value(net);
-        window_.store().keepNet(line);
+        line.values[kind_.netAmountColumn] = value(net);
+        store_.keepNet(line);
     }
     int row = editingId_ ? lines->rowOf(editingId_) : -1;
     if (row < 0) {
         // A blank line of the window takes the new line.
-        const int current = window_.currentRow();
+        const int current = host_.currentRow();
         if (current >= 0 && lines->at(current).goods().isEmpty())
             row = current;
     }
@@ -314,12 +314,12 @@ void Tin_inForm::okBitBtnClick() {
         lines->replace(row, line);
     else
         row = lines->append(line);
-    window_.setCurrentRow(row);
+    host_.setCurrentRow(row);
     clearFields();
     field(QStringLiteral("wz_codeEdit"))->setFocus();
 }
 
-bool Tin_inForm::eventFilter(QObject* watched, QEvent* e) {
+bool LineDialog::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, e);
     const int key = static_cast<QKeyEvent*>(e)->key();

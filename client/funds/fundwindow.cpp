@@ -22,7 +22,9 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace kolva::reports {
+namespace kolva::funds {
+
+using reports::ResultColumn;
 
 namespace {
 Db& dataDb() { return Tdm1::instance().db(); }
@@ -324,7 +326,7 @@ bool FundEntryWindow::unsavedWork() const {
     return adding_ && (!brief_->text().trimmed().isEmpty() || !money_->text().trimmed().isEmpty());
 }
 
-void registerFundWindows() {
+void registerWindows() {
     for (const bool income : {true, false}) {
         funds::Side side;
         side.income = income;
@@ -332,4 +334,4 @@ void registerFundWindows() {
     }
 }
 
-} // namespace kolva::reports
+} // namespace kolva::funds

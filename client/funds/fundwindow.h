@@ -9,8 +9,12 @@ class QPushButton;
 class QTableView;
 
 namespace kolva::reports {
-
 class ResultModel;
+}
+
+namespace kolva::funds {
+
+using reports::ResultModel;
 
 // The entry window of other income (Tzj2_inForm) or other expense (Tzj2_outForm): the entries of the
 // chosen day in a grid, the boxes of the row shown, 增加 proposing the next free number, 存盘 storing
@@ -62,6 +66,6 @@ private:
 };
 
 // Registers both entry windows with the command table.
-void registerFundWindows();
+void registerWindows();
 
-} // namespace kolva::reports
+} // namespace kolva::funds

@@ -3,18 +3,31 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QComboBox;
 class QLineEdit;
 
 namespace kolva {
 
-class DocumentWindow;
+class DocumentStore;
+class LineModel;
 
-// "编辑": edits one line of a document window and computes its amount or discount.
-class Tin_inForm : public QDialog {
+// "编辑": edits one line of a document and computes its amount or discount. It works on the document's
+// store and lines; of the window that opens it, it knows only what Host says.
+class LineDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit Tin_inForm(DocumentWindow& window);
+    struct Host {
+        DocumentStore& store;
+        LineModel& lines;
+        QString number;    // the document's number, written into each line
+        QString cacuType;  // the window's selectors: where the dialog's start
+        QString priceType;
+        std::function<int()> currentRow;         // the window's current line (-1: none)
+        std::function<void(int)> setCurrentRow;  // shows a line as current
+    };
+    LineDialog(Host host, QWidget* parent);
 
     // The computation of the dialog: amount from the discount, or the discount from the amount.
     void cacu1();
@@ -33,7 +46,9 @@ private:
     // Quantity, price and discount as typed.
     DocLine typedLine() const;
 
-    DocumentWindow& window_;
+    Host host_;
+    DocumentStore& store_;
+    const DocumentKind& kind_;
     QComboBox* cacuType_;
     QComboBox* priceType_;
     QString discountBox_; // names of the boxes, from the kind's columns
