@@ -50,6 +50,12 @@ double typed(const QLineEdit* e, bool* ok = nullptr) {
 
 QString shown(double v) { return QString::number(v, 'g', 12); }
 
+template <class Widget> Widget* named(QWidget* parent, const QString& objectName) {
+    auto* w = new Widget(parent);
+    w->setObjectName(objectName);
+    return w;
+}
+
 QFont larger(QFont f, int points) {
     f.setPointSize(points);
     f.setBold(true);
@@ -89,7 +95,21 @@ void Tshow_lsForm::build() {
     resize(1180, 700);
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(8, 8, 8, 2);
+    root->addLayout(headerFields());
+    root->addWidget(entryStrip());
+    root->addLayout(linesAndPayment(), 1);
+    root->addLayout(commandButtons());
+    root->addWidget(shell::statusBar(this));
+    fillLists();
+    connectEntry();
 
+    const QString op = TgrobalsForm::currentOperator();
+    mayEnter_ = holdsEntryRight(op, showLsKind().word, Tdm1::instance().grobals());
+    print1_->setEnabled(op == kSuperUser);
+}
+
+
+QGridLayout* Tshow_lsForm::headerFields() {
     // The header: set once per shift, then left alone.
     auto* head = new QGridLayout;
     head->setHorizontalSpacing(6);
@@ -105,16 +125,6 @@ void Tshow_lsForm::build() {
         head->addWidget(field, cell / 6, (cell % 6) * 2 + 1);
         ++cell;
     };
-    auto combo = [&](const QString& name) {
-        auto* c = new QComboBox(this);
-        c->setObjectName(name);
-        return c;
-    };
-    auto lineEdit = [&](const QString& name, QWidget* parent) {
-        auto* e = new QLineEdit(parent);
-        e->setObjectName(name);
-        return e;
-    };
     date_ = shell::dateBox(this, QStringLiteral("DateTimePicker1"), false);
     date_->setEnabled(false);
     place(QStringLiteral("销售日期"), date_);
@@ -125,16 +135,16 @@ void Tshow_lsForm::build() {
     code_ = shell::numberBox(this, &codeRow, &find);
     code_->setObjectName(QStringLiteral("codeEdit"));
     place(QStringLiteral("单号"), codeRow, code_);
-    till_ = lineEdit(QStringLiteral("tableEdit"), this);
+    till_ = named<QLineEdit>(this, QStringLiteral("tableEdit"));
     till_->setMaxLength(4);
     till_->setMaximumWidth(till_->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 24);
     place(QStringLiteral("收款台编号"), till_);
-    card_ = lineEdit(QStringLiteral("cardEdit"), this);
+    card_ = named<QLineEdit>(this, QStringLiteral("cardEdit"));
     place(QStringLiteral("卡号"), card_);
     auto* customerRow = new QWidget(this);
     auto* cur = new QHBoxLayout(customerRow);
     cur->setContentsMargins(0, 0, 0, 0);
-    customer_ = lineEdit(QStringLiteral("xfmcEdit"), customerRow);
+    customer_ = named<QLineEdit>(customerRow, QStringLiteral("xfmcEdit"));
     customer_->setReadOnly(true);
     customer_->setMinimumWidth(customer_->fontMetrics().horizontalAdvance(QStringLiteral("城南第一中学图书馆")));
     cur->addWidget(customer_, 1);
@@ -143,20 +153,24 @@ void Tshow_lsForm::build() {
     pick->setAutoDefault(false);
     cur->addWidget(pick);
     place(QStringLiteral("客户"), customerRow, customer_);
-    department_ = combo(QStringLiteral("departmentBox"));
+    department_ = named<QComboBox>(this, QStringLiteral("departmentBox"));
     place(QStringLiteral("销售部门"), department_);
-    store_box_ = combo(QStringLiteral("storeBox"));
+    store_box_ = named<QComboBox>(this, QStringLiteral("storeBox"));
     place(QStringLiteral("出仓仓库"), store_box_);
-    sfk_ = combo(QStringLiteral("sfkBox"));
+    sfk_ = named<QComboBox>(this, QStringLiteral("sfkBox"));
     place(QStringLiteral("收款方式"), sfk_);
-    skType_ = combo(QStringLiteral("sfk_lxBox"));
+    skType_ = named<QComboBox>(this, QStringLiteral("sfk_lxBox"));
     place(QStringLiteral("收款类型"), skType_);
-    skSource_ = combo(QStringLiteral("sfk_sourceBox"));
+    skSource_ = named<QComboBox>(this, QStringLiteral("sfk_sourceBox"));
     place(QStringLiteral("收款来源"), skSource_);
     for (int c = 1; c < 12; c += 2)
         head->setColumnStretch(c, c == 11 ? 3 : 1); // the customer's name wants the room
-    root->addLayout(head);
+    connect(pick, &QPushButton::clicked, this, &Tshow_lsForm::pickCustomer);
+    connect(find, &QPushButton::clicked, this, &Tshow_lsForm::findBitBtnClick);
+    return head;
+}
 
+QGroupBox* Tshow_lsForm::entryStrip() {
     // The entry strip: what the scanner and the cashier's keys work on.
     auto* strip = new QGroupBox(this);
     auto* sl = new QGridLayout(strip);
@@ -173,27 +187,29 @@ void Tshow_lsForm::build() {
         sl->setColumnStretch(col, stretch);
         ++col;
     };
-    scan_ = lineEdit(QStringLiteral("txm_codeEdit"), strip);
+    scan_ = named<QLineEdit>(strip, QStringLiteral("txm_codeEdit"));
     scan_->setPlaceholderText(QStringLiteral("扫描条形码"));
     stripField(QStringLiteral("条形码扫描"), scan_, 3);
-    name_ = lineEdit(QStringLiteral("wz_nameEdit"), strip);
+    name_ = named<QLineEdit>(strip, QStringLiteral("wz_nameEdit"));
     name_->setReadOnly(true);
     name_->setFocusPolicy(Qt::NoFocus);
     stripField(QStringLiteral("商品名称"), name_, 5);
-    num_ = lineEdit(QStringLiteral("wz_numEdit"), strip);
+    num_ = named<QLineEdit>(strip, QStringLiteral("wz_numEdit"));
     stripField(QStringLiteral("数量"), num_, 1);
-    price_ = lineEdit(QStringLiteral("wz_priceEdit"), strip);
+    price_ = named<QLineEdit>(strip, QStringLiteral("wz_priceEdit"));
     stripField(QStringLiteral("单价"), price_, 1);
-    rate_ = lineEdit(QStringLiteral("show_rateEdit"), strip);
+    rate_ = named<QLineEdit>(strip, QStringLiteral("show_rateEdit"));
     stripField(QStringLiteral("折扣"), rate_, 1);
-    money_ = lineEdit(QStringLiteral("moneyEdit"), strip);
+    money_ = named<QLineEdit>(strip, QStringLiteral("moneyEdit"));
     money_->setReadOnly(true);
     money_->setFocusPolicy(Qt::NoFocus);
     stripField(QStringLiteral("金额"), money_, 1);
     for (QLineEdit* e : {num_, price_, rate_})
         ui::selectAllOnEntry(e);
-    root->addWidget(strip);
+    return strip;
+}
 
+QHBoxLayout* Tshow_lsForm::linesAndPayment() {
     // The lines beside the payment.
     auto* middle = new QHBoxLayout;
     grid_ = new ui::TabLeavingTable(this); // Tab leaves the lines: no keyboard trap
@@ -228,14 +244,14 @@ void Tshow_lsForm::build() {
         pl->addWidget(l, row, 0);
         pl->addWidget(e, row, 1);
     };
-    total_ = lineEdit(QStringLiteral("all_moneyEdit"), pay);
+    total_ = named<QLineEdit>(pay, QStringLiteral("all_moneyEdit"));
     total_->setReadOnly(true);
     total_->setFocusPolicy(Qt::NoFocus);
     payField(0, QStringLiteral("小计"), total_);
-    paid_ = lineEdit(QStringLiteral("sk_moneyEdit"), pay);
+    paid_ = named<QLineEdit>(pay, QStringLiteral("sk_moneyEdit"));
     ui::selectAllOnEntry(paid_);
     payField(1, QStringLiteral("实收金额"), paid_);
-    change_ = lineEdit(QStringLiteral("rest_moneyEdit"), pay);
+    change_ = named<QLineEdit>(pay, QStringLiteral("rest_moneyEdit"));
     change_->setReadOnly(true);
     change_->setFocusPolicy(Qt::NoFocus);
     change_->setStyleSheet(QStringLiteral("QLineEdit { color: #b00000; }"));
@@ -264,8 +280,10 @@ void Tshow_lsForm::build() {
     pl->addWidget(panel_, 4, 0, 1, 2);
     pl->setRowStretch(5, 1);
     middle->addWidget(pay, 1);
-    root->addLayout(middle, 1);
+    return middle;
+}
 
+QHBoxLayout* Tshow_lsForm::commandButtons() {
     auto button = [this](QHBoxLayout* row, const QString& name, const QString& text, const QKeySequence& key = {}) {
         return shell::button(this, row, name, text, key);
     };
@@ -284,10 +302,24 @@ void Tshow_lsForm::build() {
     commands->addStretch();
     auto* quit = button(commands, QStringLiteral("quitBitBtn"), QStringLiteral("退出"));
     quit->setToolTip(QStringLiteral("退出 (Esc)"));
-    root->addLayout(commands);
+    connect(ok_, &QPushButton::clicked, this, [this] { okBitBtnClick(); });
+    connect(print_, &QPushButton::clicked, this, &Tshow_lsForm::printBitBtnClick);
+    connect(print1_, &QPushButton::clicked, this, &Tshow_lsForm::print1BitBtnClick);
+    connect(deleteLine_, &QPushButton::clicked, this, &Tshow_lsForm::deleteBitBtnClick);
+    connect(append_, &QPushButton::clicked, this, &Tshow_lsForm::appendBitBtnClick);
+    connect(discard_, &QPushButton::clicked, this, &Tshow_lsForm::discardBitBtnClick);
+    connect(first, &QPushButton::clicked, this, [this] {
+        showPanel(false);
+        loadDay();
+    });
+    connect(prior, &QPushButton::clicked, this, [this] { go(day_->prior(QStringLiteral("没有零售单"))); });
+    connect(next, &QPushButton::clicked, this, [this] { go(day_->next(QStringLiteral("没有零售单"))); });
+    connect(last, &QPushButton::clicked, this, [this] { go(day_->last(QStringLiteral("没有零售单"))); });
+    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
+    return commands;
+}
 
-    root->addWidget(shell::statusBar(this));
-
+void Tshow_lsForm::fillLists() {
     // The lists: every entry, nothing chosen but the payment lists' first entries.
     guarded([&] {
         Db& db = Tdm1::instance().db();
@@ -307,6 +339,10 @@ void Tshow_lsForm::build() {
     });
     till_->setText(QStringLiteral("1"));
 
+}
+
+// What the cashier's keys and the scanner do in the boxes.
+void Tshow_lsForm::connectEntry() {
     for (QWidget* w : std::initializer_list<QWidget*>{card_, scan_, num_, price_, rate_, paid_, ok_, print_, print1_})
         w->installEventFilter(this);
     ui::selectAllOnEntry(scan_); // a code kept there is replaced by the next scan
@@ -340,32 +376,13 @@ void Tshow_lsForm::build() {
             tillChanged();
     });
     connect(card_, &QLineEdit::textChanged, this, &Tshow_lsForm::cardChanged);
-    connect(pick, &QPushButton::clicked, this, &Tshow_lsForm::pickCustomer);
-    connect(find, &QPushButton::clicked, this, &Tshow_lsForm::findBitBtnClick);
     connect(grid_, &QTableView::clicked, this, [this](const QModelIndex& i) { lineChosen(i.row()); });
     connect(grid_, &QTableView::doubleClicked, this, [this] { pickGoods(); });
-    connect(ok_, &QPushButton::clicked, this, [this] { okBitBtnClick(); });
-    connect(print_, &QPushButton::clicked, this, &Tshow_lsForm::printBitBtnClick);
-    connect(print1_, &QPushButton::clicked, this, &Tshow_lsForm::print1BitBtnClick);
-    connect(deleteLine_, &QPushButton::clicked, this, &Tshow_lsForm::deleteBitBtnClick);
-    connect(append_, &QPushButton::clicked, this, &Tshow_lsForm::appendBitBtnClick);
-    connect(discard_, &QPushButton::clicked, this, &Tshow_lsForm::discardBitBtnClick);
-    connect(first, &QPushButton::clicked, this, [this] {
-        showPanel(false);
-        loadDay();
-    });
-    connect(prior, &QPushButton::clicked, this, [this] { go(day_->prior(QStringLiteral("没有零售单"))); });
-    connect(next, &QPushButton::clicked, this, [this] { go(day_->next(QStringLiteral("没有零售单"))); });
-    connect(last, &QPushButton::clicked, this, [this] { go(day_->last(QStringLiteral("没有零售单"))); });
-    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
     connect(inputDate_, &QDateEdit::dateChanged, this, [this] {
         if (ready_)
             loadDay();
     });
 
-    const QString op = TgrobalsForm::currentOperator();
-    mayEnter_ = holdsEntryRight(op, showLsKind().word, Tdm1::instance().grobals());
-    print1_->setEnabled(op == kSuperUser);
 }
 
 QDate Tshow_lsForm::day() const { return inputDate_->date(); }

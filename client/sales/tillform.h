@@ -8,6 +8,9 @@
 class QComboBox;
 class QDateEdit;
 class QFrame;
+class QGridLayout;
+class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -52,7 +55,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The window in parts: header fields, entry strip, lines beside the payment, command buttons, the
+    // lists filled, the entry boxes connected.
     void build();
+    QGridLayout* headerFields();
+    QGroupBox* entryStrip();
+    QHBoxLayout* linesAndPayment();
+    QHBoxLayout* commandButtons();
+    void fillLists();
+    void connectEntry();
     QVariantMap header() const;
     // A scanned or typed code: added as a line, kept in the box because the header is incomplete
     // (entered: its messages shown), or not a book (yet).
