@@ -77,13 +77,30 @@ QLabel* DocumentWindow::place(const QString& label, QWidget* field, int span) {
 }
 
 void DocumentWindow::build() {
-    const DocumentKind::Labels& labels = kind_.labels;
-    setWindowTitle(labels.caption + get_software_name());
+    setWindowTitle(kind_.labels.caption + get_software_name());
     setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     resize(1120, 700);
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(8, 8, 8, 2);
+    QPushButton* find = buildHeader();
+    root->addLayout(headerGrid_->layout());
+    buildGrid();
+    root->addWidget(grid_, 1);
+    const QList<QPushButton*> edits = commandButtons(root);
+    navigationButtons(root, edits);
+    status_ = shell::statusBar(this);
+    root->addWidget(status_);
+    connectEntry(find);
 
+    // Rights: entry needs "录入" on the window's word (one row exactly), or the super user.
+    mayEnter_ = holdsEntryRight(TgrobalsForm::currentOperator(), kind_.entryWord.isEmpty() ? kind_.word : kind_.entryWord,
+                                Tdm1::instance().grobals());
+}
+
+// The header grid: date and number (with the kind's modes), the kind's fields, the entry date, the
+// price and calculation selectors, the scan box, the totals and the remark; returns 查找单号.
+QPushButton* DocumentWindow::buildHeader() {
+    const DocumentKind::Labels& labels = kind_.labels;
     headerGrid_ = std::make_unique<shell::HeaderGrid>(this);
     date_ = shell::dateBox(this, QStringLiteral("DateTimePicker1"));
     dateLabel_ = place(labels.date, date_);
@@ -91,27 +108,8 @@ void DocumentWindow::build() {
     QPushButton* find = nullptr;
     code_ = shell::numberBox(this, &codeRow, &find);
     numberLabel_ = place(labels.number, codeRow);
-    if (!kind_.modes.isEmpty()) {
-        // The modes of the kind, as radio buttons; the first is the default.
-        auto* modes = new QWidget(this);
-        auto* mr = new QHBoxLayout(modes);
-        mr->setContentsMargins(0, 0, 0, 0);
-        for (int i = 0; i < kind_.modes.size(); ++i) {
-            auto* r = new QRadioButton(kind_.modes[i].name, modes);
-            r->setObjectName(kind_.modes[i].objectName);
-            r->setChecked(i == 0);
-            mr->addWidget(r);
-            connect(r, &QRadioButton::toggled, this, [this, i](bool on) {
-                if (on && store_->modeIndex() != i)
-                    setMode(i);
-            });
-        }
-        mr->addStretch();
-        modes->setAccessibleName(QStringLiteral("单据类型"));
-        place(QString(), modes);
-        shell::HeaderGrid::relabel(dateLabel_, kind_.modes.first().dateLabel);
-        shell::HeaderGrid::relabel(numberLabel_, kind_.modes.first().numberLabel);
-    }
+    if (!kind_.modes.isEmpty())
+        modeButtons();
     header_ = new HeaderPanel(kind_, *store_, this, [this](const QString& label, QWidget* field, int span) {
         place(label, field, span);
     });
@@ -152,8 +150,32 @@ void DocumentWindow::build() {
         place(QStringLiteral("输入备注"), remarks_, 2);
     else
         remarks_->hide();
-    root->addLayout(headerGrid_->layout());
+    return find;
+}
 
+// The modes of the kind, as radio buttons; the first is the default.
+void DocumentWindow::modeButtons() {
+    auto* modes = new QWidget(this);
+    auto* mr = new QHBoxLayout(modes);
+    mr->setContentsMargins(0, 0, 0, 0);
+    for (int i = 0; i < kind_.modes.size(); ++i) {
+        auto* r = new QRadioButton(kind_.modes[i].name, modes);
+        r->setObjectName(kind_.modes[i].objectName);
+        r->setChecked(i == 0);
+        mr->addWidget(r);
+        connect(r, &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on && store_->modeIndex() != i)
+                setMode(i);
+        });
+    }
+    mr->addStretch();
+    modes->setAccessibleName(QStringLiteral("单据类型"));
+    place(QString(), modes);
+    shell::HeaderGrid::relabel(dateLabel_, kind_.modes.first().dateLabel);
+    shell::HeaderGrid::relabel(numberLabel_, kind_.modes.first().numberLabel);
+}
+
+void DocumentWindow::buildGrid() {
     grid_ = new ui::TabLeavingTable(this);
     grid_->setObjectName(QStringLiteral("DBGrid1"));
     grid_->setModel(lines_);
@@ -170,8 +192,11 @@ void DocumentWindow::build() {
         const LineColumn& col = kind_.columns[c];
         grid_->setColumnWidth(c, col.key == QLatin1String("wz_name") ? 260 : col.key == QLatin1String("wz_code") ? 110 : 78);
     }
-    root->addWidget(grid_, 1);
+}
 
+// 存盘, the line buttons, 刷新, 打印, the CSV buttons, 帮助 and 退出; returns the buttons that edit lines.
+QList<QPushButton*> DocumentWindow::commandButtons(QVBoxLayout* root) {
+    const DocumentKind::Labels& labels = kind_.labels;
     auto* commands = new QHBoxLayout;
     auto* ok = button(this, commands, QStringLiteral("okBitBtn"), QStringLiteral("存盘"), QKeySequence(Qt::Key_F2));
     auto* add = button(this, commands, QStringLiteral("addBitBtn"), labels.addLine, QKeySequence(Qt::Key_F3));
@@ -199,7 +224,22 @@ void DocumentWindow::build() {
     auto* quit = button(this, commands, QStringLiteral("quitBitBtn"), QStringLiteral("退出"));
     quit->setToolTip(QStringLiteral("退出 (Esc)"));
     root->addLayout(commands);
+    connect(ok, &QPushButton::clicked, this, &DocumentWindow::okBitBtnClick);
+    connect(add, &QPushButton::clicked, this, &DocumentWindow::addBitBtnClick);
+    connect(del, &QPushButton::clicked, this, &DocumentWindow::deleteBitBtnClick);
+    connect(write, &QPushButton::clicked, this, &DocumentWindow::writeBitBtnClick);
+    connect(refresh, &QPushButton::clicked, this, &DocumentWindow::refreshBitBtnClick);
+    shell::printMenu(printButton, kind_.layouts, [this](const QString& layout) { print(layout); });
+    connect(out, &QPushButton::clicked, this, &DocumentWindow::exportLines);
+    connect(in, &QPushButton::clicked, this, &DocumentWindow::importLines);
+    connect(help, &QPushButton::clicked, this, [this] { openModal(QStringLiteral("TremarksForm"), this); });
+    help->setVisible(kind_.helpButton && isRegistered(QStringLiteral("TremarksForm")));
+    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
+    return {ok, add, write, del};
+}
 
+// Moving between the day's documents, a new one, 删除本单 and the links to other windows.
+void DocumentWindow::navigationButtons(QVBoxLayout* root, const QList<QPushButton*>& edits) {
     auto* nav = new QHBoxLayout;
     auto* first = button(this, nav, QStringLiteral("firstBitBtn"), QStringLiteral("第一张单"));
     auto* prior = button(this, nav, QStringLiteral("priorSpeedButton"), QStringLiteral("上一张单"));
@@ -213,29 +253,18 @@ void DocumentWindow::build() {
     shell::linkButtons(this, nav, kind_.links);
     nav->addStretch();
     root->addLayout(nav);
-
-    status_ = shell::statusBar(this);
-    root->addWidget(status_);
-
-    editButtons_ << ok << add << write << deleteDoc << del;
-    connect(ok, &QPushButton::clicked, this, &DocumentWindow::okBitBtnClick);
-    connect(add, &QPushButton::clicked, this, &DocumentWindow::addBitBtnClick);
-    connect(del, &QPushButton::clicked, this, &DocumentWindow::deleteBitBtnClick);
-    connect(write, &QPushButton::clicked, this, &DocumentWindow::writeBitBtnClick);
-    connect(refresh, &QPushButton::clicked, this, &DocumentWindow::refreshBitBtnClick);
-    shell::printMenu(printButton, kind_.layouts, [this](const QString& layout) { print(layout); });
-    connect(out, &QPushButton::clicked, this, &DocumentWindow::exportLines);
-    connect(in, &QPushButton::clicked, this, &DocumentWindow::importLines);
-    connect(help, &QPushButton::clicked, this, [this] { openModal(QStringLiteral("TremarksForm"), this); });
-    help->setVisible(kind_.helpButton && isRegistered(QStringLiteral("TremarksForm")));
-    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
+    editButtons_ << edits << deleteDoc;
     connect(first, &QPushButton::clicked, this, &DocumentWindow::firstBitBtnClick);
     connect(prior, &QPushButton::clicked, this, &DocumentWindow::priorSpeedButtonClick);
     connect(next, &QPushButton::clicked, this, &DocumentWindow::nextBitBtnClick);
     connect(last, &QPushButton::clicked, this, &DocumentWindow::lastBitBtnClick);
     connect(append, &QPushButton::clicked, this, &DocumentWindow::appendBitBtnClick);
-    connect(find, &QPushButton::clicked, this, &DocumentWindow::findBitBtnClick);
     connect(deleteDoc, &QPushButton::clicked, this, &DocumentWindow::discardBitBtnClick);
+}
+
+// The day, the grid, the scan box and the remark.
+void DocumentWindow::connectEntry(QPushButton* find) {
+    connect(find, &QPushButton::clicked, this, &DocumentWindow::findBitBtnClick);
     connect(date_, &QDateEdit::dateChanged, this, [this] {
         if (ready_)
             loadDay();
@@ -252,10 +281,6 @@ void DocumentWindow::build() {
     connect(scan_, &QLineEdit::returnPressed, this, &DocumentWindow::scanEntered);
     connect(remarks_, &QLineEdit::textChanged, this, &DocumentWindow::setRemark);
     imefirstOnFocus(remarks_);
-
-    // Rights: entry needs "录入" on the window's word (one row exactly), or the super user.
-    mayEnter_ = holdsEntryRight(TgrobalsForm::currentOperator(), kind_.entryWord.isEmpty() ? kind_.word : kind_.entryWord,
-                                Tdm1::instance().grobals());
 }
 
 void DocumentWindow::setUp() {

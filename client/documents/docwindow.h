@@ -15,6 +15,7 @@ class QMenu;
 class QPushButton;
 class QStatusBar;
 class QTableView;
+class QVBoxLayout;
 
 namespace kolva {
 
@@ -102,7 +103,14 @@ protected:
     const DocumentKind& kind_;
 
 private:
+    // The window in parts: header, grid, command and navigation buttons, the entry boxes connected.
     void build();
+    QPushButton* buildHeader();
+    void modeButtons();
+    void buildGrid();
+    QList<QPushButton*> commandButtons(QVBoxLayout* root);
+    void navigationButtons(QVBoxLayout* root, const QList<QPushButton*>& edits);
+    void connectEntry(QPushButton* find);
     // Puts a labelled field in the next cell of the header (four fields to a row).
     QLabel* place(const QString& label, QWidget* field, int span = 1);
     // The balance column of the grid, for the warehouse chosen.
