@@ -136,30 +136,63 @@ RowList documentRows(const DocumentPrint& p) {
     return rows;
 }
 
-Report documentReport(const DocumentPrint& p, const PrintLayout& layout) {
+namespace {
+
+// One printed document being laid out: its page, its header fields, its grid and its summary.
+struct Sheet {
+    const DocumentPrint& p;
+    const PrintLayout& layout;
+    const DocumentKind& kind;
     Report r;
+    bool small = false; // 210x90 and 210x140: a few lines with header and totals on one page
+    qreal width = 0;
+    qreal line = 0;      // the height of a line of header fields and of the summary
+    qreal rowHeight = 0; // the height of a grid row
+    double net = 0, list = 0, qty = 0;
+
+    Sheet(const DocumentPrint& print, const PrintLayout& l) : p(print), layout(l), kind(*print.kind) {
+        net = p.header.value(QStringLiteral("net_total")).toDouble();
+        list = p.header.value(QStringLiteral("list_total")).toDouble();
+        qty = p.header.value(QStringLiteral("num_total")).toDouble();
+    }
+
+    void page();
+    qreal headerFields(); // returns their height
+    QList<Column> columns() const;
+    void totalsRow(const QList<Column>& cols, const QList<QRectF>& cells);
+    void layoutSummary(qreal y);
+    void usualSummary(qreal y);
+
+    // Totals as the kind keeps them: to the cent, or as computed.
+    QString figure(double v) const {
+        return kind.totalDecimals < 0 ? QString::number(v, 'g', 12) : QString::number(v, 'f', kind.totalDecimals);
+    }
+    QString money(double v) const { return QStringLiteral("￥") + figure(v) + QStringLiteral("元"); }
+};
+
+void Sheet::page() {
     r.documentName = p.title;
     const QString& format = layout.format;
     r.format = format == QLatin1String("24x9")    ? PageFormat::s210x90()
                : format == QLatin1String("24x14") ? PageFormat::s210x140()
                : format == QLatin1String("21x17") ? PageFormat::s210x170()
                                                   : PageFormat::a4();
-    // The small forms (210x90, 210x140) print a few lines with their header and totals on one page:
-    // narrower margins, three header fields to a row and a compact summary.
-    const bool small = format == QLatin1String("24x9") || format == QLatin1String("24x14");
+    // The small forms print narrower margins, three header fields to a row and a compact summary.
+    small = format == QLatin1String("24x9") || format == QLatin1String("24x14");
     r.margins = small ? QMarginsF(10, 5, 10, 5) : QMarginsF(10, 10, 10, 10);
-    const qreal width = r.format->sizeMm().width() - 20;
-
+    width = r.format->sizeMm().width() - 20;
+    line = small ? 4.5 : 5;
+    rowHeight = small ? 5 : 5.5;
     r.pageHeader.height = small ? 8 : 10;
     r.pageHeader.add(Item::label({0, 0, width, r.pageHeader.height - 1}, p.company + p.title, Qt::AlignHCenter)
                          .named(QStringLiteral("title"))
                          .withFont(printFont(small ? 12 : 14, true)));
+}
 
-    const DocumentKind& kind = *p.kind;
-    // Header fields, then the grid. Every document shows its date; every label ends with a colon.
+// Header fields above the grid. Every document shows its date; every label ends with a colon.
+qreal Sheet::headerFields() {
     const QList<QPair<QString, QString>> info = layout.companyLines ? p.company_info + p.info : p.info;
     const int perRow = small ? 3 : 2;
-    const qreal line = small ? 4.5 : 5;
     int n = 0;
     for (const auto& [label, value] : info) {
         const qreal x = (n % perRow) * width / perRow;
@@ -168,9 +201,12 @@ Report documentReport(const DocumentPrint& p, const PrintLayout& layout) {
         r.columnHeader.add(Item::label({x, y, width / perRow, line}, label + colon + value));
         ++n;
     }
-    const qreal top = ((n + perRow - 1) / perRow) * line + 1;
-    // The layout's columns: titles from the kind's grid unless the layout names its own; the last
-    // column takes the rest of the width.
+    return ((n + perRow - 1) / perRow) * line + 1;
+}
+
+// The layout's columns: titles from the kind's grid unless the layout names its own; the last column
+// takes the rest of the width.
+QList<Column> Sheet::columns() const {
     QList<Column> cols;
     qreal used = 0;
     for (int i = 0; i < layout.columns.size(); ++i) {
@@ -191,24 +227,15 @@ Report documentReport(const DocumentPrint& p, const PrintLayout& layout) {
             f = {NumberFormat::Kind::Quantity, 8}; // as computed, without the binary noise
         cols.append({title, key, w, f, qtAlign(alignOf(kind, key))});
     }
-    const qsizetype infoItems = r.columnHeader.items.size();
-    const qreal rowHeight = small ? 5 : 5.5;
-    const QList<QRectF> cells = addTable(r, cols, rowHeight, rowHeight);
-    for (qsizetype i = infoItems; i < r.columnHeader.items.size(); ++i) // the grid titles go below the info
-        r.columnHeader.items[i].rect.translate(0, top);
-    r.columnHeader.height += top;
+    return cols;
+}
 
-    const double net = p.header.value(QStringLiteral("net_total")).toDouble();
-    const double list = p.header.value(QStringLiteral("list_total")).toDouble();
-    const double qty = p.header.value(QStringLiteral("num_total")).toDouble();
-    // Totals as the kind keeps them: to the cent, or as computed.
-    auto figure = [&kind](double v) {
-        return kind.totalDecimals < 0 ? QString::number(v, 'g', 12) : QString::number(v, 'f', kind.totalDecimals);
-    };
-    auto money = [&](double v) { return QStringLiteral("￥") + figure(v) + QStringLiteral("元"); };
+// The totals row under the grid: 合计 over the first columns, then the quantity and amount totals in
+// their columns (without a totals row, nothing).
+void Sheet::totalsRow(const QList<Column>& cols, const QList<QRectF>& cells) {
+    if (!layout.totalsRow)
+        return;
     const qreal h = rowHeight;
-    // The totals row under the grid: 合计 over the first columns, then the quantity and amount totals in
-    // their columns.
     const int firstTotal = [&] {
         for (int i = 0; i < cols.size(); ++i)
             if (cols[i].column == QLatin1String("wz_num") || cols[i].column == kind.netAmountColumn ||
@@ -216,10 +243,9 @@ Report documentReport(const DocumentPrint& p, const PrintLayout& layout) {
                 return i;
         return int(cols.size());
     }();
-    if (!layout.totalsRow) {
-    } else if (firstTotal > 0)
+    if (firstTotal > 0)
         r.summary.add(Item::label({0, 0, cells[firstTotal - 1].right(), h}, QStringLiteral("合计"), Qt::AlignHCenter).boxed());
-    for (int i = layout.totalsRow ? firstTotal : int(cols.size()); i < cols.size(); ++i) {
+    for (int i = firstTotal; i < cols.size(); ++i) {
         QString v;
         if (cols[i].column == QLatin1String("wz_num"))
             v = NumberFormat::quantity().apply(qty);
@@ -229,6 +255,44 @@ Report documentReport(const DocumentPrint& p, const PrintLayout& layout) {
             v = money(list);
         r.summary.add(Item::label({cells[i].left(), 0, cells[i].width(), h}, v, Qt::AlignRight).boxed());
     }
+}
+
+// The layout's own summary lines: three labelled values to a row, the signer line across the page.
+void Sheet::layoutSummary(qreal y) {
+    int at = 0;
+    for (const PrintField& f : layout.summary) {
+        if (f.key == QLatin1String("signer")) {
+            if (at % 3)
+                y += line + 1;
+            at = 0;
+            r.summary.add(Item::label({0, y, width, line}, get_print_label()).named(QStringLiteral("signer")));
+            y += line + 1;
+            continue;
+        }
+        QString value;
+        if (f.key == QLatin1String("num_total"))
+            value = NumberFormat::quantity().apply(qty);
+        else if (f.key == QLatin1String("net_total"))
+            value = figure(net) + QStringLiteral("元");
+        else if (f.key == QLatin1String("input_name"))
+            value = p.operatorName;
+        else if (f.key == QLatin1String("today"))
+            value = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        else if (!f.key.isEmpty())
+            value = p.header.value(f.key).toString();
+        r.summary.add(Item::label({(at % 3) * width / 3, y, width / 3, line}, f.label + value));
+        if (++at % 3 == 0)
+            y += line + 1;
+    }
+    if (at % 3)
+        y += line + 1;
+    r.summary.height = y;
+    addPageNumberFooter(r, 7);
+}
+
+// The usual summary: the totals in capitals, the note and the layout's extra fields, issuer and
+// handler, the signer line.
+void Sheet::usualSummary(qreal y) {
     auto capitals = [](double v) {
         try {
             return SmallTOBig(v);
@@ -236,40 +300,6 @@ Report documentReport(const DocumentPrint& p, const PrintLayout& layout) {
             return QString();
         }
     };
-    qreal y = layout.totalsRow ? h + 1 : 1;
-    if (!layout.summary.isEmpty()) {
-        // The layout's own lines: three labelled values to a row, the signer line across the page.
-        int at = 0;
-        for (const PrintField& f : layout.summary) {
-            if (f.key == QLatin1String("signer")) {
-                if (at % 3)
-                    y += line + 1;
-                at = 0;
-                r.summary.add(Item::label({0, y, width, line}, get_print_label()).named(QStringLiteral("signer")));
-                y += line + 1;
-                continue;
-            }
-            QString value;
-            if (f.key == QLatin1String("num_total"))
-                value = NumberFormat::quantity().apply(qty);
-            else if (f.key == QLatin1String("net_total"))
-                value = figure(net) + QStringLiteral("元");
-            else if (f.key == QLatin1String("input_name"))
-                value = p.operatorName;
-            else if (f.key == QLatin1String("today"))
-                value = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-            else if (!f.key.isEmpty())
-                value = p.header.value(f.key).toString();
-            r.summary.add(Item::label({(at % 3) * width / 3, y, width / 3, line}, f.label + value));
-            if (++at % 3 == 0)
-                y += line + 1;
-        }
-        if (at % 3)
-            y += line + 1;
-        r.summary.height = y;
-        addPageNumberFooter(r, 7);
-        return r;
-    }
     if (layout.listTotal || layout.netTotal) {
         qreal x = 0;
         if (layout.listTotal) {
@@ -303,7 +333,28 @@ Report documentReport(const DocumentPrint& p, const PrintLayout& layout) {
     r.summary.add(Item::label({0, y, width, line}, get_print_label()).named(QStringLiteral("signer")));
     r.summary.height = y + line;
     addPageNumberFooter(r, small ? 5 : 7);
-    return r;
+}
+
+} // namespace
+
+Report documentReport(const DocumentPrint& p, const PrintLayout& layout) {
+    Sheet sheet(p, layout);
+    sheet.page();
+    const qreal top = sheet.headerFields();
+    const QList<Column> cols = sheet.columns();
+    // The grid titles go below the header fields.
+    const qsizetype infoItems = sheet.r.columnHeader.items.size();
+    const QList<QRectF> cells = addTable(sheet.r, cols, sheet.rowHeight, sheet.rowHeight);
+    for (qsizetype i = infoItems; i < sheet.r.columnHeader.items.size(); ++i)
+        sheet.r.columnHeader.items[i].rect.translate(0, top);
+    sheet.r.columnHeader.height += top;
+    sheet.totalsRow(cols, cells);
+    const qreal y = layout.totalsRow ? sheet.rowHeight + 1 : 1;
+    if (!layout.summary.isEmpty())
+        sheet.layoutSummary(y);
+    else
+        sheet.usualSummary(y);
+    return std::move(sheet.r);
 }
 
 } // namespace kolva
