@@ -8,7 +8,6 @@ namespace kolva::reports {
 using printing::NumberFormat;
 
 namespace {
-constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
 
 ReportDescription fundQuery(bool income) {
     const QString side = income ? QStringLiteral("in") : QStringLiteral("out");

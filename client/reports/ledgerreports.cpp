@@ -12,9 +12,6 @@ namespace kolva::reports {
 using printing::NumberFormat;
 
 namespace {
-constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
-const NumberFormat kMoney = NumberFormat::money();
-const NumberFormat kQty = NumberFormat::quantity();
 const QString kDone = QStringLiteral("统计完成");
 const QString kEmpty = QStringLiteral("统计结果，无业务数据");
 const QString kBusy = QStringLiteral("正在统计，请稍候...");

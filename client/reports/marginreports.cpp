@@ -16,9 +16,6 @@ namespace kolva::reports {
 using printing::NumberFormat;
 
 namespace {
-constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
-const NumberFormat kMoney = NumberFormat::money();
-const NumberFormat kQty = NumberFormat::quantity();
 using K = SummaryLine::Kind;
 
 const QString kByBook = QStringLiteral("按商品名称查询");

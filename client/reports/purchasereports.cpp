@@ -8,9 +8,6 @@ namespace kolva::reports {
 using printing::NumberFormat;
 
 namespace {
-constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
-const NumberFormat kMoney = NumberFormat::money();
-const NumberFormat kQty = NumberFormat::quantity();
 
 // The supplier's name of the header's code.
 const QString kSupplierName = partyName(QStringLiteral("gfdm"), QStringLiteral("h.gfdm"));

@@ -8,7 +8,6 @@ namespace kolva::reports {
 using printing::NumberFormat;
 
 namespace {
-const NumberFormat kMoney = NumberFormat::money();
 const QString kNone = QStringLiteral("没有符合条件的数据");
 
 QList<SummaryLine> moneyAndCapitals(const QString& listLabel, const QString& listCapitals, const QString& listColumn,

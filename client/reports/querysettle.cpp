@@ -8,7 +8,6 @@ namespace kolva::reports {
 using printing::NumberFormat;
 
 namespace {
-const NumberFormat kMoney = NumberFormat::money();
 
 // What tells the two lists apart: the payment side (in_fk, supplier) or the receipt side (show_sk, customer).
 struct Side {

@@ -9,8 +9,6 @@ namespace kolva::reports {
 using printing::NumberFormat;
 
 namespace {
-const NumberFormat kMoney = NumberFormat::money();
-const NumberFormat kQty = NumberFormat::quantity();
 
 Filter ticked(Filter f, const QString& label, const QString& checkObjectName) {
     f.label = label;

@@ -18,6 +18,12 @@ class Db;
 
 namespace kolva::reports {
 
+// What the descriptions' columns and totals say most: figures right-aligned, amounts to the cent,
+// quantities as they are.
+inline constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
+inline const printing::NumberFormat kMoney = printing::NumberFormat::money();
+inline const printing::NumberFormat kQty = printing::NumberFormat::quantity();
+
 // The values a run was asked for, by filter key ("store", "sort", "search" ...): text, or QDate.
 using Params = QMap<QString, QVariant>;
 

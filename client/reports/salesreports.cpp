@@ -8,9 +8,6 @@ namespace kolva::reports {
 using printing::NumberFormat;
 
 namespace {
-constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
-const NumberFormat kMoney = NumberFormat::money();
-const NumberFormat kQty = NumberFormat::quantity();
 
 // One branch: the lines of a line table with their header and book. A sales or return line keeps its
 // list amount in all_money and its net amount in wz_money; a return's amounts and quantity turn negative.

@@ -10,9 +10,6 @@ namespace kolva::reports {
 using printing::NumberFormat;
 
 namespace {
-constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
-const NumberFormat kMoney = NumberFormat::money();
-const NumberFormat kQty = NumberFormat::quantity();
 const QString kAllStores = QStringLiteral("全部仓库");
 const QString kWithReturns = QStringLiteral("包括退货退款");
 const QString kWithoutReturns = QStringLiteral("不包括退货退款");

@@ -33,8 +33,6 @@ Filter sortFilter(const QString& code, const QString& name) {
             QStringLiteral("请选择排序方式")};
 }
 
-const NumberFormat kQty = NumberFormat::quantity();
-constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
 
 // The book's stock-balance rows not described in the goods table: shown, and named in a warning.
 QStringList unknownGoods(const QList<QVariantMap>& rows) {

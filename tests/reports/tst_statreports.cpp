@@ -524,8 +524,8 @@ private slots:
         // The voucher of the entry shown.
         w.print(f->t->dir() + "/voucher.pdf");
         const QString text = test::pdfText(f->t->dir() + "/voucher.pdf").remove(' ');
-        for (const QString& t : {"新华路书店其它收入单", "单号：2603150003", "收入金额：￥50元", "摘要：押金", "页码1"})
-            QVERIFY2(text.contains(t), qPrintable(text));
+        for (const char* t : {"新华路书店其它收入单", "单号：2603150003", "收入金额：￥50元", "摘要：押金", "页码1"})
+            QVERIFY2(text.contains(QString::fromUtf8(t)), qPrintable(text));
     }
 
     // An operator without the entry right browses the days but never saves.
