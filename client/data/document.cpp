@@ -106,6 +106,14 @@ const LineColumn* DocumentKind::column(const QString& key) const {
     return nullptr;
 }
 
+bool DocumentKind::numberColumn(const QString& key) const {
+    for (const QString& table : {templ, lineTable})
+        if (const schema::Table* t = schema::table(table))
+            if (const schema::Column* c = t->column(key); c && c->kind == schema::Kind::Number)
+                return true;
+    return false;
+}
+
 QString DocumentKind::orderColumn() const {
     for (const HeaderField& f : header)
         if (f.kind == HeaderField::Kind::OrderImport)
@@ -713,8 +721,7 @@ QList<DocLine> DocumentStore::importCsv(const QString& path, const QList<DocLine
         bool netGiven = false; // the file's net amount is taken as it stands
         for (int c = 0; c < n; ++c) {
             const QString& col = kind_.csvColumns[c];
-            const schema::Column* def = schema::table(kind_.templ) ? schema::table(kind_.templ)->column(col) : nullptr;
-            if (def && def->kind == schema::Kind::Number) {
+            if (kind_.numberColumn(col)) {
                 bool ok = false;
                 line.values.insert(col, csv::number(f[c], &ok));
                 if (!ok)

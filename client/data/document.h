@@ -315,6 +315,9 @@ struct DocumentKind {
     // The grid's goods picker needs a chosen warehouse: this message otherwise ("" = not needed).
     QString pickNeedsStore;
 
+    // Whether a line column holds a number (the window's table or the stored lines say so): a file's
+    // field of that column must be one.
+    bool numberColumn(const QString& key) const;
     // The grid column of a line column, or nullptr.
     const LineColumn* column(const QString& key) const;
     // The price rule of that name, or nullptr.

@@ -34,6 +34,11 @@ QHash<QString, const SettlementKind*>& settlementKinds() {
 
 void registerSettlementKind(const SettlementKind& kind) { settlementKinds().insert(kind.word, &kind); }
 const SettlementKind* settlementKind(const QString& word) { return settlementKinds().value(word); }
+QStringList settlementKindWords() {
+    QStringList out = settlementKinds().keys();
+    out.sort();
+    return out;
+}
 
 std::optional<qint64> SettleRow::nowCents() const {
     if (now.trimmed().isEmpty())

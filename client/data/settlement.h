@@ -70,6 +70,7 @@ struct SettlementKind {
 // start. Their header descriptions let the deletion tool remove a stored settlement like a document.
 void registerSettlementKind(const SettlementKind& kind);
 const SettlementKind* settlementKind(const QString& word);
+QStringList settlementKindWords();
 
 // One document of the list: its number and date, what is owed, what was settled before, what is settled
 // now (as typed: "" for nothing), all amounts in cents.

@@ -2,7 +2,9 @@
 #include "document.h"
 #include "errors.h"
 #include "gbk.h"
+#include "buykinds.h"
 #include "inkind.h"
+#include "returnkinds.h"
 #include "testdb.h"
 
 #include <QFile>
@@ -251,6 +253,31 @@ private slots:
             QFAIL("a line with text in a number field was read");
         } catch (const Error& e) {
             QCOMPARE(e.text(), message + "\n请改正后再导入,没有导入任何数据");
+        }
+    }
+
+    // The returns' files carry the list amount in a column their window tables hold under another name:
+    // it is still a stored number, and text there refuses the file as it does in every other kind.
+    void csvImportRefusesTextInTheReturnsListAmount_data() {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("purchase return") << "togf" << "A-00001,围城,,,20,6,十八,,,";
+        QTest::newRow("sales return") << "toxf" << "A-00001,围城,,20,6,十八,,,";
+    }
+    void csvImportRefusesTextInTheReturnsListAmount() {
+        QFETCH(QString, word);
+        QFETCH(QString, line);
+        const DocumentKind& kind = word == "togf" ? togfKind() : toxfKind();
+        const QString path = t->dir() + "/return.csv";
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(gbk::encode(kind.csvHeader + "\r\n" + line + "\r\n"));
+        f.close();
+        try {
+            DocumentStore(t->db(), kind).importCsv(path, {});
+            QFAIL("text in the list amount was read");
+        } catch (const Error& e) {
+            QCOMPARE(e.text(), QStringLiteral("第2行的码洋不是数字: 十八\n请改正后再导入,没有导入任何数据"));
         }
     }
 
