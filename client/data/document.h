@@ -18,8 +18,8 @@ class Db;
 // One column of a document's lines: what the grid, the line dialog, CSV files and printed layouts
 // pick from.
 struct LineColumn {
-    QString key;           // column of the line ("wz_num")
-    QString title;         // grid and printed title ("数量")
+    QString key = {};           // column of the line ("wz_num")
+    QString title = {};         // grid and printed title ("数量")
     bool editable = false; // typed in the grid
     int decimals = -1;     // numbers shown with this many decimals (-1: as they are)
     double printWidth = 20; // millimetres in printed layouts
@@ -29,9 +29,9 @@ struct LineColumn {
 // Where a line's price and discount come from when goods are chosen ("售价转入": the reference selling
 // price at no discount; "定价转入": the list price at the goods' own discount).
 struct PriceRule {
-    QString name;           // what the price selector shows
-    QString priceColumn;    // wzdm column of the price
-    QString discountColumn; // wzdm column of the discount; "" = 100 (none)
+    QString name = {};           // what the price selector shows
+    QString priceColumn = {};    // wzdm column of the price
+    QString discountColumn = {}; // wzdm column of the discount; "" = 100 (none)
 };
 
 // A field of the document header and how the window offers it.
@@ -50,9 +50,9 @@ struct HeaderField {
                      // (DocumentKind::orderImport); not stored, column ""
     };
     Kind kind;
-    QString column;     // header column stored
-    QString label;      // caption
-    QString objectName; // the control's name
+    QString column = {};     // header column stored
+    QString label = {};      // caption
+    QString objectName = {}; // the control's name
     QString choiceTable = {};
     QString choiceColumn = {};
     int span = 1;       // header cells taken
@@ -71,8 +71,8 @@ struct SaveCheck {
         LineRequired  // every line with goods has this line column filled
     };
     Test test;
-    QString column; // header column (Required) or line column (LineRequired)
-    QString message;
+    QString column = {}; // header column (Required) or line column (LineRequired)
+    QString message = {};
     bool firstOnly = false;
     bool emptyFails = false; // TailDigits: an empty number fails too
     int maxLength = 0;       // MinLength: a number longer than this fails too (0 = no limit)
@@ -92,24 +92,24 @@ struct Movement {
 // date), "num_total", "net_total" (with "元"), "signer" (the signer line, no label) or "" (a blank to
 // sign on).
 struct PrintField {
-    QString label;
-    QString key;
+    QString label = {};
+    QString key = {};
 };
 
 // A printed layout of a document.
 struct PrintLayout {
-    QString menuText;     // "打印(a4)"
-    QString format;       // "a4", "24x9" (210 x 90), "24x14" (210 x 140), "21x17" (210 x 170)
-    QStringList columns;  // line columns printed, in order
-    QStringList titles;   // their printed titles where they differ from the grid's ("" = the grid's)
+    QString menuText = {};     // "打印(a4)"
+    QString format = {};       // "a4", "24x9" (210 x 90), "24x14" (210 x 140), "21x17" (210 x 170)
+    QStringList columns = {};  // line columns printed, in order
+    QStringList titles = {};   // their printed titles where they differ from the grid's ("" = the grid's)
     bool listTotal = true;   // 码洋 total with capitals
     bool netTotal = true;    // 实洋 total with capitals
-    QStringList extraFields; // header columns printed in the summary ("sfk" …), with labels below
+    QStringList extraFields = {}; // header columns printed in the summary ("sfk" …), with labels below
     bool companyLines = true; // the own company's address, telephone, e-mail and fax above the header fields
     bool totalsRow = true;    // the 合计 row under the grid
     QString noteLabel = QStringLiteral("备注："); // the label of the header note in the summary
     // When set, the lines under the grid (three to a row), in place of 备注, 开单人, 经手人 and the signer.
-    QList<PrintField> summary;
+    QList<PrintField> summary = {};
 };
 
 // Everything that distinguishes one kind of document from another. The store service and the window
@@ -133,12 +133,12 @@ struct DocumentKind {
 
     // The window.
     struct Labels {
-        QString caption;   // window caption before the product title ("进仓")
-        QString date;      // "进仓日期"
-        QString number;    // "进仓单号"
-        QString priceType; // "进价方式"
-        QString none;      // day list empty ("没有进仓单")
-        QString notFound;  // "查找单号" without result
+        QString caption = {};   // window caption before the product title ("进仓")
+        QString date = {};      // "进仓日期"
+        QString number = {};    // "进仓单号"
+        QString priceType = {}; // "进价方式"
+        QString none = {};      // day list empty ("没有进仓单")
+        QString notFound = {};  // "查找单号" without result
         QString addLine = QStringLiteral("增加图书");
         QString deleteLine = QStringLiteral("删除图书");
     } labels;
@@ -151,9 +151,9 @@ struct DocumentKind {
     QString editButtonText = QStringLiteral("编辑商品");
     // Buttons to other windows (query, payments, price history), offered once those windows exist.
     struct Link {
-        QString objectName;
-        QString text;
-        QString commandItem; // the main menu item whose command opens the window
+        QString objectName = {};
+        QString text = {};
+        QString commandItem = {}; // the main menu item whose command opens the window
     };
     QList<Link> links;
 
@@ -191,8 +191,8 @@ struct DocumentKind {
     // The read-only total boxes under the header.
     struct TotalBox {
         enum class Of { Net, List, Num } of;
-        QString objectName;
-        QString label;
+        QString objectName = {};
+        QString label = {};
     };
     QList<TotalBox> totalBoxes{{TotalBox::Of::Net, QStringLiteral("All_MoneyEdit"), QStringLiteral("实洋合计")},
                                {TotalBox::Of::List, QStringLiteral("all_money1Edit"), QStringLiteral("码洋合计")},
@@ -237,8 +237,8 @@ struct DocumentKind {
     // onlyIfNetPositive, the net total is above 0. A table already holding a row under the number
     // refuses the save with the duplicate message: a document never gets a second such row.
     struct SideRow {
-        QString table;
-        QList<QPair<QString, QString>> values; // column, source
+        QString table = {};
+        QList<QPair<QString, QString>> values = {}; // column, source
         QString onlyIf = {};
         QString onlyIfValue = {};
         bool onlyIfNetPositive = false;
@@ -266,13 +266,13 @@ struct DocumentKind {
     // Taking the lines of an order: header and line tables of the order, its party column, and the
     // statuses whose orders are no longer offered.
     struct OrderImport {
-        QString headerTable; // "" = the kind takes no orders
-        QString lineTable;
-        QString partyColumn;
-        QStringList closedStatuses;
-        QStringList lineColumns;  // order line columns copied ...
-        QStringList intoColumns;  // ... into these line columns
-        QString lineCondition;    // a fixed condition on the lines taken ("wz_num > 0"; "" = all)
+        QString headerTable = {}; // "" = the kind takes no orders
+        QString lineTable = {};
+        QString partyColumn = {};
+        QStringList closedStatuses = {};
+        QStringList lineColumns = {};  // order line columns copied ...
+        QStringList intoColumns = {};  // ... into these line columns
+        QString lineCondition = {};    // a fixed condition on the lines taken ("wz_num > 0"; "" = all)
         // A document saved with an order's lines may close the order in the same transaction: the
         // question asked before the save ("{order}" is its number; OK, the default: the order's status
         // becomes closeStatus and it is offered no more). The answer travels in the header as
@@ -287,15 +287,15 @@ struct DocumentKind {
     // its radio button, number prefix, labels, stock factor (times the movements'), printed title and
     // header fields. Messages of the kind may name the mode as "{mode}".
     struct Mode {
-        QString name; // stored in type1
-        QString objectName;
-        QString numberPrefix;
-        QString dateLabel;
-        QString numberLabel;
+        QString name = {}; // stored in type1
+        QString objectName = {};
+        QString numberPrefix = {};
+        QString dateLabel = {};
+        QString numberLabel = {};
         double factor = 1;
-        QString title;
-        QList<PrintField> printInfo;
-        QMap<QString, QString> printTitles; // printed column titles of this mode, by line column
+        QString title = {};
+        QList<PrintField> printInfo = {};
+        QMap<QString, QString> printTitles = {}; // printed column titles of this mode, by line column
     };
     QList<Mode> modes; // the first is the default
     bool modesShareNumbers = false; // the next number of the day counts the documents of every mode

@@ -32,10 +32,10 @@ struct SettlementKind {
     // What is owed on a document: the first source's rows under their own number, the others (returns)
     // under the number they return against, or their own when that is empty.
     struct Source {
-        QString table;      // "in_name"
-        QString amount;     // its net total column
+        QString table = {};      // "in_name"
+        QString amount = {};     // its net total column
         int sign = 1;
-        QString refColumn;  // "" = its own number; else the number of the document it returns against
+        QString refColumn = {};  // "" = its own number; else the number of the document it returns against
     };
     QList<Source> sources;
     // Lines of a settled document shown by the "查看…" button: table and columns in grid order.

@@ -1,4 +1,5 @@
 #include "paykind.h"
+#include "kindparts.h"
 #include "settlement.h"
 
 namespace kolva {
@@ -7,6 +8,7 @@ namespace {
 using F = HeaderField::Kind;
 using A = LineColumn::Align;
 using T = SaveCheck::Test;
+using namespace kinds;
 } // namespace
 
 const SettlementKind& supplierPaymentKind() {
@@ -23,11 +25,14 @@ const SettlementKind& supplierPaymentKind() {
         s.docColumn = QStringLiteral("in_code");
         s.docDateColumn = QStringLiteral("in_date");
         s.partyColumn = QStringLiteral("gfdm");
-        s.sources = {{"in_name", "all_money", 1, ""}, {"togf_name", "all_money", -1, "in_code"}};
+        s.sources = {{.table = "in_name", .amount = "all_money", .sign = 1},
+                     {.table = "togf_name", .amount = "all_money", .sign = -1, .refColumn = "in_code"}};
         s.docLineTable = QStringLiteral("in_all");
-        s.docLineColumns = {{"wz_code", "图书代码"}, {"wz_name", "图书名称"}, {"wz_unit", "计量单位"},
-                            {"wz_price", "单价", false, 2}, {"wz_num", "数量"}, {"wz_money", "码洋", false, 2},
-                            {"tax_rate", "折扣(%)"}, {"all_money", "实洋", false, 2}, {"remark", "备注"}};
+        s.docLineColumns = {{.key = "wz_code", .title = "图书代码"},          {.key = "wz_name", .title = "图书名称"},
+                            {.key = "wz_unit", .title = "计量单位"},          {.key = "wz_price", .title = "单价", .decimals = 2},
+                            {.key = "wz_num", .title = "数量"},               {.key = "wz_money", .title = "码洋", .decimals = 2},
+                            {.key = "tax_rate", .title = "折扣(%)"},          {.key = "all_money", .title = "实洋", .decimals = 2},
+                            {.key = "remark", .title = "备注"}};
         s.refuseOverpayment = true;
         s.settledShownWithSelf = true;
         s.texts.amountLabel = QStringLiteral("输入现付金额");
@@ -52,45 +57,43 @@ const SettlementKind& supplierPaymentKind() {
         k.ownRows = QStringLiteral("NOT EXISTS (SELECT 1 FROM togf_name t WHERE t.code = in_fk.code)");
         k.partyColumn = s.partyColumn;
         k.goodsLines = false;
-        k.labels = {"进货付款", "付款日期", "付款单号", {}, "没有进货付款单", "没有你要查找的付款单"};
-        k.header = {{F::Department, "department", "付款部门", "departmentBox"},
-                    {F::Person, "name1", "经手人", "name1Box"},
-                    {F::Party, "gfdm", "供应商", "gfmcEdit"},
-                    {F::Choice, "fk_type", "付款方式", "sfk_typeBox", "sfk", "sfk_name", 1, "现金"},
-                    {F::Choice, "fk_source", "付款来源", "sfk_sourceBox", "sfk", "bank_name", 1, "现金—人民币"},
-                    {F::Text, "fk_check", "支票号", "checkcodeEdit"},
-                    {F::Choice, "fk_lx", "付款类型", "sfk_lxBox", "base", "fk_type", 1, "应付款"},
-                    {F::Text, "remark", "备注", "ExplainEdit"}};
-        k.links = {{"seek_cxBitBtn", "查找单据", "in_fk_cxmenu"}};
-        k.checks = {{T::Required, "department", "付款部门空，不能存盘", true},
-                    {T::Required, "name1", "经手人空，不能存盘", true},
-                    {T::Required, "code", "付款单号空，不能存盘", true},
-                    {T::Required, "gfdm", "供方单位空，不能存盘", true},
-                    {T::Required, "fk_lx", "付款类型空，不能存盘", true},
-                    {T::Required, "fk_type", "付款方式空，不能存盘", true},
-                    {T::Required, "fk_source", "付款来源空，不能存盘", true},
-                    {T::NotStored, {}, "此付款单号已经存在，不能存盘", true},
-                    {T::Required, "fk_check", "支票号空，不能存盘", true, false, 0, "fk_type", "支票"},
-                    {T::MinLength, {}, "付款单号长度必须大于4位"},
-                    {T::TailDigits, {}, "付款单号最后4位必须为数字", false, true},
-                    {T::LeadingBlank, {}, "单号不能为空"},
-                    {T::NotStored, {}, "该单号已存在，不能存盘"}};
+        k.labels = {.caption = "进货付款", .date = "付款日期", .number = "付款单号", .none = "没有进货付款单",
+                    .notFound = "没有你要查找的付款单"};
+        k.header = {department("付款部门"),
+                    person("经手人"),
+                    supplier("供应商"),
+                    {.kind = F::Choice, .column = "fk_type", .label = "付款方式", .objectName = "sfk_typeBox", .choiceTable = "sfk",
+                     .choiceColumn = "sfk_name", .initial = "现金"},
+                    {.kind = F::Choice, .column = "fk_source", .label = "付款来源", .objectName = "sfk_sourceBox",
+                     .choiceTable = "sfk", .choiceColumn = "bank_name", .initial = "现金—人民币"},
+                    {.kind = F::Text, .column = "fk_check", .label = "支票号", .objectName = "checkcodeEdit"},
+                    {.kind = F::Choice, .column = "fk_lx", .label = "付款类型", .objectName = "sfk_lxBox", .choiceTable = "base",
+                     .choiceColumn = "fk_type", .initial = "应付款"},
+                    {.kind = F::Text, .column = "remark", .label = "备注", .objectName = "ExplainEdit"}};
+        k.links = {{.objectName = "seek_cxBitBtn", .text = "查找单据", .commandItem = "in_fk_cxmenu"}};
+        k.checks = {required("department", "付款部门空，不能存盘"), required("name1", "经手人空，不能存盘"),
+                    required("code", "付款单号空，不能存盘"), required("gfdm", "供方单位空，不能存盘"),
+                    required("fk_lx", "付款类型空，不能存盘"), required("fk_type", "付款方式空，不能存盘"),
+                    required("fk_source", "付款来源空，不能存盘"), notStored("此付款单号已经存在，不能存盘"),
+                    {.test = T::Required, .column = "fk_check", .message = "支票号空，不能存盘", .firstOnly = true,
+                     .whenColumn = "fk_type", .whenValue = "支票"}};
+        k.checks += numberChecks({.number = "付款单号", .emptyFails = true});
+        k.checks << SaveCheck{.test = T::NotStored, .message = "该单号已存在，不能存盘"};
         k.emptyMessage = QStringLiteral("没有数据, 不能存盘");
         k.saveQuestion = QStringLiteral("确定存盘么,一旦存盘就不能修改该单据了,如果要更改,只能补单处理?");
-        k.columns = {{"doc", "进仓单号", false, -1, 34},
-                     {"date", "进仓日期", false, -1, 26},
-                     {"owed", "需付金额", false, 2, 28, A::Right},
-                     {"settled", "已付实洋", false, 2, 28, A::Right},
-                     {"open", "未付实洋", false, 2, 28, A::Right},
-                     {"now", "现付实洋", false, 2, 28, A::Right}};
+        k.columns = {{.key = "doc", .title = "进仓单号", .printWidth = 34},
+                     {.key = "date", .title = "进仓日期", .printWidth = 26},
+                     {.key = "owed", .title = "需付金额", .decimals = 2, .printWidth = 28, .align = A::Right},
+                     {.key = "settled", .title = "已付实洋", .decimals = 2, .printWidth = 28, .align = A::Right},
+                     {.key = "open", .title = "未付实洋", .decimals = 2, .printWidth = 28, .align = A::Right},
+                     {.key = "now", .title = "现付实洋", .decimals = 2, .printWidth = 28, .align = A::Right}};
         k.printInfo = {{"付款单号：", "code"}, {"付款日期：", "fk_date"}, {"供货单位：", "partyname"}};
         const QList<PrintField> summary{{"开单人：", "input_name"}, {"经手人：", "name1"}, {"现付合计：", "now_total"},
                                         {"大写实洋：", "now_capitals"}, {"打印日期：", "today"}, {"备注：", ""},
                                         {"", "signer"}};
-        const QStringList columns{"doc", "date", "owed", "settled", "open", "now"};
-        for (const auto& [menu, format] : {std::pair{"打印(a4)", "a4"}, {"打印(24x9)", "24x9"}, {"打印(24x14)", "24x14"}})
-            k.layouts << PrintLayout{.menuText = menu, .format = format, .columns = columns, .listTotal = false,
-                                     .netTotal = false, .companyLines = false, .totalsRow = false, .summary = summary};
+        k.layouts = inSizes({.columns = {"doc", "date", "owed", "settled", "open", "now"}, .listTotal = false, .netTotal = false,
+                             .companyLines = false, .totalsRow = false, .summary = summary},
+                            {{"打印(a4)", "a4"}, {"打印(24x9)", "24x9"}, {"打印(24x14)", "24x14"}});
         return s;
     }();
     return kind;

@@ -1,4 +1,5 @@
 #include "receiptkind.h"
+#include "kindparts.h"
 #include "settlement.h"
 
 namespace kolva {
@@ -7,6 +8,7 @@ namespace {
 using F = HeaderField::Kind;
 using A = LineColumn::Align;
 using T = SaveCheck::Test;
+using namespace kinds;
 } // namespace
 
 const SettlementKind& customerReceiptKind() {
@@ -23,11 +25,14 @@ const SettlementKind& customerReceiptKind() {
         s.docColumn = QStringLiteral("show_code");
         s.docDateColumn = QStringLiteral("show_date");
         s.partyColumn = QStringLiteral("xfdm");
-        s.sources = {{"show_name", "wz_money", 1, ""}, {"toxf_name", "all_money", -1, "show_code"}};
+        s.sources = {{.table = "show_name", .amount = "wz_money", .sign = 1},
+                     {.table = "toxf_name", .amount = "all_money", .sign = -1, .refColumn = "show_code"}};
         s.docLineTable = QStringLiteral("show_all");
-        s.docLineColumns = {{"wz_code", "图书代码"}, {"wz_name", "图书名称"}, {"wz_unit", "计量单位"},
-                            {"wz_price", "单价", false, 2}, {"wz_num", "数量"}, {"all_money", "码洋", false, 2},
-                            {"rate", "折扣(%)"}, {"wz_money", "实洋", false, 2}, {"remark", "备注"}};
+        s.docLineColumns = {{.key = "wz_code", .title = "图书代码"},          {.key = "wz_name", .title = "图书名称"},
+                            {.key = "wz_unit", .title = "计量单位"},          {.key = "wz_price", .title = "单价", .decimals = 2},
+                            {.key = "wz_num", .title = "数量"},               {.key = "all_money", .title = "码洋", .decimals = 2},
+                            {.key = "rate", .title = "折扣(%)"},              {.key = "wz_money", .title = "实洋", .decimals = 2},
+                            {.key = "remark", .title = "备注"}};
         // Receipts are not held to the open amount; a stored receipt shows what was received before it,
         // and the status box decides whether fully received sales are listed.
         s.settledShownWithSelf = false;
@@ -53,45 +58,43 @@ const SettlementKind& customerReceiptKind() {
                                    "AND NOT EXISTS (SELECT 1 FROM toxf_name t WHERE t.code = show_sk.code)");
         k.partyColumn = s.partyColumn;
         k.goodsLines = false;
-        k.labels = {"销售收款", "收款日期", "收款单号", {}, "没有销售收款单", "没有你要查找的收款单"};
-        k.header = {{F::Department, "department", "收款部门", "departmentBox"},
-                    {F::Person, "name1", "经手人", "name1Box"},
-                    {F::Party, "xfdm", "客户", "xfmcEdit"},
-                    {F::Choice, "sk_type", "收款方式", "sfk_typeBox", "sfk", "sfk_name", 1, "现金"},
-                    {F::Choice, "sk_source", "收款来源", "sfk_sourceBox", "sfk", "bank_name", 1, "现金—人民币"},
-                    {F::Text, "sk_check", "支票号", "checkcodeEdit"},
-                    {F::Choice, "sk_lx", "收款类型", "sfk_lxBox", "base", "sk_type", 1, "应收款"},
-                    {F::Text, "remark", "备注", "ExplainEdit"}};
-        k.links = {{"seek_cxBitBtn", "查找单据", "show_sk_cxmenu"}};
-        k.checks = {{T::Required, "department", "收款部门空，不能存盘", true},
-                    {T::Required, "name1", "经手人空，不能存盘", true},
-                    {T::Required, "code", "收款单号空，不能存盘", true},
-                    {T::Required, "xfdm", "客户空，不能存盘", true},
-                    {T::Required, "sk_lx", "收款类型空，不能存盘", true},
-                    {T::Required, "sk_type", "收款方式空，不能存盘", true},
-                    {T::Required, "sk_source", "收款来源空，不能存盘", true},
-                    {T::NotStored, {}, "此收款单号已经存在，不能存盘", true},
-                    {T::Required, "sk_check", "支票号空，不能存盘", true, false, 0, "sk_type", "支票"},
-                    {T::MinLength, {}, "收款单号长度必须大于4位"},
-                    {T::TailDigits, {}, "收款单号最后4位必须为数字", false, true},
-                    {T::LeadingBlank, {}, "单号不能为空"},
-                    {T::NotStored, {}, "该单号已存在，不能存盘"}};
+        k.labels = {.caption = "销售收款", .date = "收款日期", .number = "收款单号", .none = "没有销售收款单",
+                    .notFound = "没有你要查找的收款单"};
+        k.header = {department("收款部门"),
+                    person("经手人"),
+                    customer(),
+                    {.kind = F::Choice, .column = "sk_type", .label = "收款方式", .objectName = "sfk_typeBox", .choiceTable = "sfk",
+                     .choiceColumn = "sfk_name", .initial = "现金"},
+                    {.kind = F::Choice, .column = "sk_source", .label = "收款来源", .objectName = "sfk_sourceBox",
+                     .choiceTable = "sfk", .choiceColumn = "bank_name", .initial = "现金—人民币"},
+                    {.kind = F::Text, .column = "sk_check", .label = "支票号", .objectName = "checkcodeEdit"},
+                    {.kind = F::Choice, .column = "sk_lx", .label = "收款类型", .objectName = "sfk_lxBox", .choiceTable = "base",
+                     .choiceColumn = "sk_type", .initial = "应收款"},
+                    {.kind = F::Text, .column = "remark", .label = "备注", .objectName = "ExplainEdit"}};
+        k.links = {{.objectName = "seek_cxBitBtn", .text = "查找单据", .commandItem = "show_sk_cxmenu"}};
+        k.checks = {required("department", "收款部门空，不能存盘"), required("name1", "经手人空，不能存盘"),
+                    required("code", "收款单号空，不能存盘"), required("xfdm", "客户空，不能存盘"),
+                    required("sk_lx", "收款类型空，不能存盘"), required("sk_type", "收款方式空，不能存盘"),
+                    required("sk_source", "收款来源空，不能存盘"), notStored("此收款单号已经存在，不能存盘"),
+                    {.test = T::Required, .column = "sk_check", .message = "支票号空，不能存盘", .firstOnly = true,
+                     .whenColumn = "sk_type", .whenValue = "支票"}};
+        k.checks += numberChecks({.number = "收款单号", .emptyFails = true});
+        k.checks << SaveCheck{.test = T::NotStored, .message = "该单号已存在，不能存盘"};
         k.emptyMessage = QStringLiteral("没有数据, 不能存盘");
         k.saveQuestion = QStringLiteral("确定存盘么,一旦存盘就不能修改该单据了,如果要更改,只能补单处理?");
-        k.columns = {{"doc", "销售单号", false, -1, 34},
-                     {"date", "销售日期", false, -1, 26},
-                     {"owed", "应收实洋", false, 2, 28, A::Right},
-                     {"settled", "已收实洋", false, 2, 28, A::Right},
-                     {"open", "未收实洋", false, 2, 28, A::Right},
-                     {"now", "现收实洋", false, 2, 28, A::Right}};
+        k.columns = {{.key = "doc", .title = "销售单号", .printWidth = 34},
+                     {.key = "date", .title = "销售日期", .printWidth = 26},
+                     {.key = "owed", .title = "应收实洋", .decimals = 2, .printWidth = 28, .align = A::Right},
+                     {.key = "settled", .title = "已收实洋", .decimals = 2, .printWidth = 28, .align = A::Right},
+                     {.key = "open", .title = "未收实洋", .decimals = 2, .printWidth = 28, .align = A::Right},
+                     {.key = "now", .title = "现收实洋", .decimals = 2, .printWidth = 28, .align = A::Right}};
         k.printInfo = {{"收款单号：", "code"}, {"收款日期：", "sk_date"}, {"客户名称：", "partyname"}};
         const QList<PrintField> summary{{"开单人：", "input_name"}, {"经手人：", "name1"}, {"备注：", "remark"},
                                         {"打印日期：", "today"}, {"现收金额合计：", "now_total"}, {"大写金额：", "now_capitals"},
                                         {"", "signer"}};
-        const QStringList columns{"doc", "date", "owed", "settled", "open", "now"};
-        for (const auto& [menu, format] : {std::pair{"打印(a4)", "a4"}, {"打印(24x9)", "24x9"}, {"打印(24x14)", "24x14"}})
-            k.layouts << PrintLayout{.menuText = menu, .format = format, .columns = columns, .listTotal = false,
-                                     .netTotal = false, .companyLines = false, .totalsRow = false, .summary = summary};
+        k.layouts = inSizes({.columns = {"doc", "date", "owed", "settled", "open", "now"}, .listTotal = false, .netTotal = false,
+                             .companyLines = false, .totalsRow = false, .summary = summary},
+                            {{"打印(a4)", "a4"}, {"打印(24x9)", "24x9"}, {"打印(24x14)", "24x14"}});
         return s;
     }();
     return kind;

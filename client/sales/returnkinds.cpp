@@ -1,12 +1,13 @@
 #include "returnkinds.h"
 #include "document.h"
+#include "kindparts.h"
 #include "saleskinds.h"
 
 namespace kolva {
 
 namespace {
 using F = HeaderField::Kind;
-using T = SaveCheck::Test;
+using namespace kinds;
 } // namespace
 
 const DocumentKind& toxfKind() {
@@ -23,14 +24,16 @@ const DocumentKind& toxfKind() {
                                     "wz_money", "all_money", "yes_tk"};
         k.loadColumns = QStringList{"code", "wz_code", "wz_num", "wz_price", "rate", "remark", "wz_money", "all_money"};
         k.headerIntoLines = QStringList{"yes_tk"};
-        k.labels = {"销售退货", "退货日期", "退货单号", "售价方式", "没有销售退货单", "没有你要查找的退货单"};
-        k.header = {{F::Department, "department", "部门", "departmentBox"},
-                    {F::Person, "name1", "经手人", "name1Box"},
-                    {F::Party, "xfdm", "客户", "xfmcEdit"},
-                    {F::Store, "store", "储存仓库", "storeBox"},
-                    {F::Choice, "yes_tk", "是否退款", "yes_tkBox", "base", "yes1"},
-                    {F::OrderImport, "show_code", "由销售单号导入", "show_codeBox"},
-                    {F::Text, "explain", "说明", "ExplainEdit", {}, {}, 2}};
+        k.labels = {.caption = "销售退货", .date = "退货日期", .number = "退货单号", .priceType = "售价方式",
+                    .none = "没有销售退货单", .notFound = "没有你要查找的退货单"};
+        k.header = {department("部门"),
+                    person("经手人"),
+                    customer(),
+                    store("储存仓库"),
+                    {.kind = F::Choice, .column = "yes_tk", .label = "是否退款", .objectName = "yes_tkBox", .choiceTable = "base",
+                     .choiceColumn = "yes1"},
+                    {.kind = F::OrderImport, .column = "show_code", .label = "由销售单号导入", .objectName = "show_codeBox"},
+                    note()};
         k.columns = showKind().columns; // the sales document's grid
         k.editButtonText = QStringLiteral("编辑图书");
         k.dialogName = QStringLiteral("toxf_inForm");
@@ -38,52 +41,43 @@ const DocumentKind& toxfKind() {
         k.dialogDiscountDefault = QStringLiteral("0");
         k.remarkTooLong = QStringLiteral("备注不能超过30个字符或15个字");
         k.priceSelectors = false;
-        k.links = {{"seek_cxBitBtn", "查找单据", "toxf_cxmenu"}};
+        k.links = {{.objectName = "seek_cxBitBtn", .text = "查找单据", .commandItem = "toxf_cxmenu"}};
         k.partyColumn = QStringLiteral("xfdm");
         k.discountColumn = QStringLiteral("rate");
         k.listAmountColumn = QStringLiteral("all_money");
         k.netAmountColumn = QStringLiteral("wz_money");
         k.headerNetTotal = QStringLiteral("all_money");
         k.headerListTotal = QStringLiteral("my_money");
-        k.priceRules = {{"参考售价", "ck_show", "rate_show"}};
-        k.scanRule = {"names", "", ""};
+        k.priceRules = {{.name = "参考售价", .priceColumn = "ck_show", .discountColumn = "rate_show"}};
+        k.scanRule = {.name = "names"};
         k.numberPrefix = QStringLiteral("toxf");
-        k.checks = {{T::NotStored, {}, "此退货单号已经存在，不能存盘", true},
-                    {T::Required, "department", "部门不能为空", true},
-                    {T::Required, "name1", "经手人不能为空", true},
-                    {T::Required, "xfdm", "客户不能为空", true},
-                    {T::Required, "code", "退货单号不能为空", true},
-                    {T::Required, "store", "储存仓库不能为空", true},
-                    {T::Required, "yes_tk", "是否退款不能为空", true},
-                    {T::MinLength, {}, "退货单号长度必须大于4位"},
-                    {T::TailDigits, {}, "退货单号最后4位必须为数字", false, true},
-                    {T::LineRequired, "wz_name", "图书名称不能为空"},
-                    {T::LeadingBlank, {}, "单号不能为空"}};
+        k.checks = {notStored("此退货单号已经存在，不能存盘"), required("department", "部门不能为空"),
+                    required("name1", "经手人不能为空"),          required("xfdm", "客户不能为空"),
+                    required("code", "退货单号不能为空"),         required("store", "储存仓库不能为空"),
+                    required("yes_tk", "是否退款不能为空")};
+        k.checks += numberChecks({.number = "退货单号", .emptyFails = true, .namedLines = "图书名称不能为空"});
         k.emptyMessage = QStringLiteral("没有数据,不能存盘");
         k.duplicateMessage = QStringLiteral("此退货单号已经存在，不能存盘");
-        k.movements = {{"store", 1}};
+        k.movements = {{.storeColumn = "store", .factor = 1}};
         // The refund: a negative receipt of the return's net total, under the return's own number.
-        k.sideRows = {{"show_sk",
-                       {{"code", "code"}, {"sk_date", "date1"}, {"all_money", "-net"}, {"sk_money", "-net"},
-                        {"remark", "explain"}, {"show_code", "code"}, {"name1", "name1"}, {"input_name", "input_name"},
-                        {"show_date", "date1"}, {"input_date", "date1"}, {"department", "department"}, {"xfdm", "xfdm"}},
-                       "yes_tk", "是"}};
+        k.sideRows = {{.table = "show_sk",
+                       .values = {{"code", "code"}, {"sk_date", "date1"}, {"all_money", "-net"}, {"sk_money", "-net"},
+                                  {"remark", "explain"}, {"show_code", "code"}, {"name1", "name1"}, {"input_name", "input_name"},
+                                  {"show_date", "date1"}, {"input_date", "date1"}, {"department", "department"}, {"xfdm", "xfdm"}},
+                       .onlyIf = "yes_tk",
+                       .onlyIfValue = "是"}};
         k.sidePostings = {QStringLiteral("show_sk")};
-        k.orderImport = {"show_name", "show_all", "xfdm", {},
-                         {"code", "wz_code", "wz_num", "wz_price", "rate", "wz_money", "remark", "all_money"},
-                         {"code", "wz_code", "wz_num", "wz_price", "rate", "wz_money", "remark", "all_money"}};
+        const QStringList saleLine{"code", "wz_code", "wz_num", "wz_price", "rate", "wz_money", "remark", "all_money"};
+        k.orderImport = {.headerTable = "show_name", .lineTable = "show_all", .partyColumn = "xfdm", .lineColumns = saleLine,
+                         .intoColumns = saleLine};
         // Lines as files (kolvactl) in the sales document's format.
-        k.csvHeader = showKind().csvHeader;
-        k.csvHeaderWord = showKind().csvHeaderWord;
-        k.csvColumns = showKind().csvColumns;
+        csvAs(k, showKind());
         k.printInfo = {{"退货单号：", "code"},       {"退货日期：", "date1"},          {"出仓仓库：", "store"},
                        {"业务员：", "name1"},        {"客户单位：", "partyname"},      {"客户地址：", "party.address"},
                        {"电话传真：", "party.telfax"}, {"联系人：", "party.name"},     {"说明：", "explain"}};
-        const QStringList printed{"wz_name", "wz_unit", "wz_num", "wz_price", "rate", "wz_money", "all_money", "remark"};
-        const QStringList titles{"图书名称", "单位", "数量", "单价", "折扣(%)", "实洋", "码洋", "备注"};
-        k.layouts = {{"打印(a4)", "a4", printed, titles},
-                     {"打印(24x9)", "24x9", printed, titles},
-                     {"打印(24x14)", "24x14", printed, titles}};
+        k.layouts = inSizes({.columns = {"wz_name", "wz_unit", "wz_num", "wz_price", "rate", "wz_money", "all_money", "remark"},
+                             .titles = {"图书名称", "单位", "数量", "单价", "折扣(%)", "实洋", "码洋", "备注"}},
+                            {{"打印(a4)", "a4"}, {"打印(24x9)", "24x9"}, {"打印(24x14)", "24x14"}});
         return k;
     }();
     return kind;
@@ -104,26 +98,19 @@ const DocumentKind& showXkKind() {
         k.dialogNetLabel = QStringLiteral("金额");
         k.discountButton = QStringLiteral("算折扣");
         k.numberPrefix = QStringLiteral("xk");
-        k.links = {{"seek_cxBitBtn", "查找单据", "show_cxmenu"},
-                   {"xfdm_priceBitBtn", "销售单价查询", "xfdm_pricemenu"},
-                   {"gfdm_priceBitBtn", "进货单价查询", "in_pricemenu"},
-                   {"kc_numBitBtn", "库存数量", "kc_namemenu"}};
-        k.checks = {{T::Required, "code", "现款销售单号不能为空", true},
-                    {T::NotStored, {}, "此现款销售单号已经存在，不能存盘", true},
-                    {T::Required, "department", "销售部门不能为空", true},
-                    {T::Required, "name1", "业务员不能为空", true},
-                    {T::Required, "store", "出仓仓库不能为空", true},
-                    {T::Required, "xfdm", "客户不能为空", true},
-                    {T::MinLength, {}, "销售单号长度必须大于4位"},
-                    {T::TailDigits, {}, "销售单号最后4位必须为数字", false, true},
-                    {T::LeadingBlank, {}, "单号不能为空"}};
+        // The stock in place of 销售收款: a cash sale is paid when it is saved.
+        k.links.last() = {.objectName = "kc_numBitBtn", .text = "库存数量", .commandItem = "kc_namemenu"};
+        k.checks = {required("code", "现款销售单号不能为空"), notStored("此现款销售单号已经存在，不能存盘"),
+                    required("department", "销售部门不能为空"), required("name1", "业务员不能为空"),
+                    required("store", "出仓仓库不能为空"),     required("xfdm", "客户不能为空")};
+        k.checks += numberChecks({.number = "销售单号", .emptyFails = true});
         k.duplicateMessage = QStringLiteral("此现款销售单号已经存在，不能存盘");
         // Paid in full at once: one receipt of the net total under the sale's number.
-        k.sideRows = {{"show_sk",
-                       {{"code", "code"}, {"sk_date", "date1"}, {"all_money", "net"}, {"sk_money", "net"},
-                        {"sk_lx", "sfk"}, {"sk_source", ""}, {"sk_check", "check_code"}, {"remark", "explain"},
-                        {"show_code", "code"}, {"name1", "name1"}, {"input_name", "input_name"}, {"sk_type", "sfk"},
-                        {"show_date", "date1"}, {"input_date", "date1"}, {"department", "department"}, {"xfdm", "xfdm"}}}};
+        k.sideRows = {{.table = "show_sk",
+                       .values = {{"code", "code"}, {"sk_date", "date1"}, {"all_money", "net"}, {"sk_money", "net"},
+                                  {"sk_lx", "sfk"}, {"sk_source", ""}, {"sk_check", "check_code"}, {"remark", "explain"},
+                                  {"show_code", "code"}, {"name1", "name1"}, {"input_name", "input_name"}, {"sk_type", "sfk"},
+                                  {"show_date", "date1"}, {"input_date", "date1"}, {"department", "department"}, {"xfdm", "xfdm"}}}};
         k.sidePostings = {QStringLiteral("show_sk")};
         k.layouts.removeLast(); // no 打印7
         return k;

@@ -1,6 +1,7 @@
 #include "saleskinds.h"
 #include "document.h"
 #include "documentscript.h"
+#include "kindparts.h"
 #include "receiptkind.h"
 #include "settlement.h"
 #include "returnkinds.h"
@@ -11,7 +12,7 @@ namespace kolva {
 namespace {
 using F = HeaderField::Kind;
 using A = LineColumn::Align;
-using T = SaveCheck::Test;
+using namespace kinds;
 
 const QString kCsvHeader = QStringLiteral("图书代码,图书名称,计量单位,单价,数量,码洋,折扣(％),实洋,备注");
 } // namespace
@@ -31,32 +32,34 @@ const DocumentKind& showKind() {
         k.lineColumns = QStringList{"code", "date1", "wz_code", "wz_num", "wz_price", "rate", "remark", "store",
                                     "wz_money", "all_money", "type1"};
         k.loadColumns = QStringList{"code", "wz_code", "wz_num", "wz_price", "rate", "remark", "wz_money", "all_money"};
-        k.labels = {"销售", "销售日期", "销售单号", "售价方式", "没有销售单", "没有你要查找的销售单"};
-        k.header = {{F::Department, "department", "销售部门", "departmentBox"},
-                    {F::Person, "name1", "业务员", "name1Box"},
-                    {F::Party, "xfdm", "客户", "xfmcEdit"},
-                    {F::Store, "store", "出仓仓库", "storeBox"},
-                    {F::Choice, "sfk", "收款方式", "sfkBox", "sfk", "sfk_name"},
-                    {F::Text, "check_code", "支票号", "checkcodeEdit"},
-                    {F::Employee, "sk_name", "收款人", "sk_nameBox"},
-                    {F::OrderImport, "reshow_code", "由销售订单号导入", "reshow_codeBox"},
-                    {F::Text, "explain", "说明", "ExplainEdit", {}, {}, 2}};
-        k.columns = {{"wz_code", "图书代码", false, -1, 26},
-                     {"wz_name", "图书名称", false, -1, 54},
-                     {"wz_unit", "计量单位", false, -1, 12, A::Centre},
-                     {"wz_price", "价格", true, 2, 18, A::Right},
-                     {"wz_num", "数量", true, -1, 16, A::Right},
-                     {"all_money", "码洋", false, 2, 22, A::Right},
-                     {"rate", "折扣(%)", true, -1, 16, A::Right},
-                     {"wz_money", "实洋", true, 2, 22, A::Right},
-                     {"remark", "备注", false, -1, 30}};
+        k.labels = {.caption = "销售", .date = "销售日期", .number = "销售单号", .priceType = "售价方式", .none = "没有销售单",
+                    .notFound = "没有你要查找的销售单"};
+        k.header = {department("销售部门"),
+                    person("业务员"),
+                    customer(),
+                    store("出仓仓库"),
+                    {.kind = F::Choice, .column = "sfk", .label = "收款方式", .objectName = "sfkBox", .choiceTable = "sfk",
+                     .choiceColumn = "sfk_name"},
+                    {.kind = F::Text, .column = "check_code", .label = "支票号", .objectName = "checkcodeEdit"},
+                    {.kind = F::Employee, .column = "sk_name", .label = "收款人", .objectName = "sk_nameBox"},
+                    {.kind = F::OrderImport, .column = "reshow_code", .label = "由销售订单号导入", .objectName = "reshow_codeBox"},
+                    note()};
+        k.columns = {{.key = "wz_code", .title = "图书代码", .printWidth = 26},
+                     {.key = "wz_name", .title = "图书名称", .printWidth = 54},
+                     {.key = "wz_unit", .title = "计量单位", .printWidth = 12, .align = A::Centre},
+                     {.key = "wz_price", .title = "价格", .editable = true, .decimals = 2, .printWidth = 18, .align = A::Right},
+                     {.key = "wz_num", .title = "数量", .editable = true, .printWidth = 16, .align = A::Right},
+                     {.key = "all_money", .title = "码洋", .decimals = 2, .printWidth = 22, .align = A::Right},
+                     {.key = "rate", .title = "折扣(%)", .editable = true, .printWidth = 16, .align = A::Right},
+                     {.key = "wz_money", .title = "实洋", .editable = true, .decimals = 2, .printWidth = 22, .align = A::Right},
+                     {.key = "remark", .title = "备注", .printWidth = 30}};
         k.editButtonText = QStringLiteral("编辑图书");
         k.dialogShowsList = true;
         k.dialogNetLabel = QStringLiteral("实洋");
-        k.links = {{"seek_cxBitBtn", "查找单据", "show_cxmenu"},
-                   {"xfdm_priceBitBtn", "销售单价查询", "xfdm_pricemenu"},
-                   {"gfdm_priceBitBtn", "进货单价查询", "in_pricemenu"},
-                   {"show_skBitBtn", "销售收款", "show_skmenu"}};
+        k.links = {{.objectName = "seek_cxBitBtn", .text = "查找单据", .commandItem = "show_cxmenu"},
+                   {.objectName = "xfdm_priceBitBtn", .text = "销售单价查询", .commandItem = "xfdm_pricemenu"},
+                   {.objectName = "gfdm_priceBitBtn", .text = "进货单价查询", .commandItem = "in_pricemenu"},
+                   {.objectName = "show_skBitBtn", .text = "销售收款", .commandItem = "show_skmenu"}};
         k.partyColumn = QStringLiteral("xfdm");
         k.discountColumn = QStringLiteral("rate");
         k.listAmountColumn = QStringLiteral("all_money");
@@ -65,25 +68,22 @@ const DocumentKind& showKind() {
         k.headerListTotal = QStringLiteral("all_money");
         k.zeroDiscountStoredAs100 = true;
         k.gridDiscountDecimals = 4;
-        k.priceRules = {{"售价转入", "ck_show", ""}, {"定价转入", "all_price", "rate_show"}};
-        k.scanRule = {"list", "all_price", "rate_show"};
-        k.checks = {{T::Required, "code", "销售单号不能为空", true},
-                    {T::NotStored, {}, "此销售单号已经存在，不能存盘", true},
-                    {T::Required, "department", "销售部门不能为空", true},
-                    {T::Required, "name1", "业务员不能为空", true},
-                    {T::Required, "store", "出仓仓库不能为空", true},
-                    {T::Required, "xfdm", "客户不能为空", true},
-                    {T::MinLength, {}, "销售单号长度必须大于4位"},
-                    {T::TailDigits, {}, "销售单号最后4位必须为数字", false, true},
-                    {T::LineRequired, "wz_name", "图书名称不能为空"},
-                    {T::LeadingBlank, {}, "单号不能为空"}};
+        k.priceRules = {{.name = "售价转入", .priceColumn = "ck_show"},
+                        {.name = "定价转入", .priceColumn = "all_price", .discountColumn = "rate_show"}};
+        k.scanRule = {.name = "list", .priceColumn = "all_price", .discountColumn = "rate_show"};
+        k.checks = {required("code", "销售单号不能为空"), notStored("此销售单号已经存在，不能存盘"),
+                    required("department", "销售部门不能为空"), required("name1", "业务员不能为空"),
+                    required("store", "出仓仓库不能为空"), required("xfdm", "客户不能为空")};
+        k.checks += numberChecks({.number = "销售单号", .emptyFails = true, .namedLines = "图书名称不能为空"});
         k.emptyMessage = QStringLiteral("没有数据,不能存盘");
         k.duplicateMessage = QStringLiteral("此销售单号已经存在，不能存盘");
-        k.movements = {{"store", -1}};
+        k.movements = {{.storeColumn = "store", .factor = -1}};
         k.checkStock = true;
-        k.orderImport = {"reshow_name", "reshow_all", "xfdm", {},
-                         {"code", "wz_code", "wz_num", "wz_price", "rate", "wz_money", "remark", "my_money"},
-                         {"code", "wz_code", "wz_num", "wz_price", "rate", "wz_money", "remark", "all_money"}};
+        k.orderImport = {.headerTable = "reshow_name",
+                         .lineTable = "reshow_all",
+                         .partyColumn = "xfdm",
+                         .lineColumns = {"code", "wz_code", "wz_num", "wz_price", "rate", "wz_money", "remark", "my_money"},
+                         .intoColumns = {"code", "wz_code", "wz_num", "wz_price", "rate", "wz_money", "remark", "all_money"}};
         k.priceLockedAfterOrderImport = true;
         k.pickNeedsStore = QStringLiteral("请先选择仓库");
         k.csvHeader = kCsvHeader;
@@ -95,18 +95,23 @@ const DocumentKind& showKind() {
         k.printInfo = {{"销售单号：", "code"},         {"销售日期：", "date1"},      {"出仓仓库：", "store"},
                        {"业务员：", "name1"},          {"客户：", "partyname"},      {"客户地址：", "party.address"},
                        {"电话：", "party.telfax"},     {"联系人：", "party.name"},   {"收款人：", "sk_name"}};
-        const QStringList wide{"wz_name", "wz_unit", "wz_num", "wz_price", "rate", "wz_money", "all_money", "remark"};
-        const QStringList wideTitles{"书名", "单位", "数量", "单价", "折扣(%)", "实洋", "码洋", "备注"};
-        const QStringList narrow{"wz_name", "wz_unit", "wz_num", "wz_price", "rate", "wz_money", "all_money"};
-        const QStringList narrowTitles{"图书名称", "单位", "数量", "单价", "折扣(%)", "实洋", "码洋"};
         const QStringList payment{"收款方式：=sfk"};
-        const QStringList listed{"wz_code", "wz_name", "wz_unit", "wz_num", "remark"};
-        k.layouts = {{"打印(a4)", "a4", wide, wideTitles, true, true, payment},
-                     {"打印(24x9)", "24x9", narrow, narrowTitles, true, true, payment},
-                     {"打印(24x14)", "24x14", narrow, narrowTitles, true, true, payment},
-                     {"打印5", "24x14", {"wz_code", "wz_name", "wz_unit", "wz_num", "wz_price", "all_money"}, {}, true, false, payment},
-                     {"打印6", "24x14", listed, {}, false, false},
-                     {"打印7", "a4", listed, {}, false, false}};
+        const PrintLayout narrow{.columns = {"wz_name", "wz_unit", "wz_num", "wz_price", "rate", "wz_money", "all_money"},
+                                 .titles = {"图书名称", "单位", "数量", "单价", "折扣(%)", "实洋", "码洋"},
+                                 .extraFields = payment};
+        const PrintLayout listed{.columns = {"wz_code", "wz_name", "wz_unit", "wz_num", "remark"}, .listTotal = false, .netTotal = false};
+        k.layouts = {{.menuText = "打印(a4)",
+                      .format = "a4",
+                      .columns = {"wz_name", "wz_unit", "wz_num", "wz_price", "rate", "wz_money", "all_money", "remark"},
+                      .titles = {"书名", "单位", "数量", "单价", "折扣(%)", "实洋", "码洋", "备注"},
+                      .extraFields = payment}};
+        k.layouts += inSizes(narrow, {{"打印(24x9)", "24x9"}, {"打印(24x14)", "24x14"}});
+        k.layouts << PrintLayout{.menuText = "打印5",
+                                 .format = "24x14",
+                                 .columns = {"wz_code", "wz_name", "wz_unit", "wz_num", "wz_price", "all_money"},
+                                 .netTotal = false,
+                                 .extraFields = payment};
+        k.layouts += inSizes(listed, {{"打印6", "24x14"}, {"打印7", "a4"}});
         return k;
     }();
     return kind;
@@ -124,25 +129,28 @@ const DocumentKind& reshowKind() {
                                       "wz_money", "jh_date", "status", "my_money"};
         k.lineColumns = QStringList{"code", "date1", "wz_code", "wz_num", "wz_price", "rate", "remark", "wz_money", "my_money"};
         k.loadColumns = QStringList{"code", "wz_code", "wz_num", "wz_price", "rate", "remark", "wz_money", "my_money"};
-        k.labels = {"销售订单", "订货日期", "订货单号", "售价方式", "没有销售订单", "没有你要查找的销售订单"};
-        k.header = {{F::Department, "department", "订货部门", "departmentBox"},
-                    {F::Person, "name1", "业务员", "name1Box"},
-                    {F::Party, "xfdm", "客户", "xfmcEdit"},
-                    {F::Date, "jh_date", "交货日期", "jhDateTimePicker"},
-                    {F::Choice, "status", "订单状况", "statusBox", "base", "jh_status"},
-                    {F::Text, "explain", "备注", "ExplainEdit", {}, {}, 2}};
-        k.columns = {{"wz_code", "图书代码", false, -1, 26},
-                     {"wz_name", "图书名称", false, -1, 54},
-                     {"wz_type", "规格", false, -1, 16},
-                     {"wz_unit", "计量单位", false, -1, 12, A::Centre},
-                     {"wz_price", "价格", true, 2, 18, A::Right},
-                     {"wz_num", "数量", true, -1, 16, A::Right},
-                     {"my_money", "码洋", false, 2, 22, A::Right},
-                     {"rate", "折扣(%)", true, -1, 16, A::Right},
-                     {"wz_money", "实洋", true, 2, 22, A::Right},
-                     {"remark", "备注", false, -1, 30}};
+        k.labels = {.caption = "销售订单", .date = "订货日期", .number = "订货单号", .priceType = "售价方式",
+                    .none = "没有销售订单", .notFound = "没有你要查找的销售订单"};
+        k.header = {department("订货部门"),
+                    person("业务员"),
+                    customer(),
+                    {.kind = F::Date, .column = "jh_date", .label = "交货日期", .objectName = "jhDateTimePicker"},
+                    {.kind = F::Choice, .column = "status", .label = "订单状况", .objectName = "statusBox", .choiceTable = "base",
+                     .choiceColumn = "jh_status"},
+                    note("备注")};
+        k.columns = {{.key = "wz_code", .title = "图书代码", .printWidth = 26},
+                     {.key = "wz_name", .title = "图书名称", .printWidth = 54},
+                     {.key = "wz_type", .title = "规格", .printWidth = 16},
+                     {.key = "wz_unit", .title = "计量单位", .printWidth = 12, .align = A::Centre},
+                     {.key = "wz_price", .title = "价格", .editable = true, .decimals = 2, .printWidth = 18, .align = A::Right},
+                     {.key = "wz_num", .title = "数量", .editable = true, .printWidth = 16, .align = A::Right},
+                     {.key = "my_money", .title = "码洋", .decimals = 2, .printWidth = 22, .align = A::Right},
+                     {.key = "rate", .title = "折扣(%)", .editable = true, .printWidth = 16, .align = A::Right},
+                     {.key = "wz_money", .title = "实洋", .editable = true, .decimals = 2, .printWidth = 22, .align = A::Right},
+                     {.key = "remark", .title = "备注", .printWidth = 30}};
         k.lineDialog = false;
-        k.links = {{"seek_cxBitBtn", "查找单据", "reshow_cxmenu"}, {"kc_nameBitBtn", "库存数量", "kc_namemenu"}};
+        k.links = {{.objectName = "seek_cxBitBtn", .text = "查找单据", .commandItem = "reshow_cxmenu"},
+                   {.objectName = "kc_nameBitBtn", .text = "库存数量", .commandItem = "kc_namemenu"}};
         k.partyColumn = QStringLiteral("xfdm");
         k.discountColumn = QStringLiteral("rate");
         k.listAmountColumn = QStringLiteral("my_money");
@@ -151,16 +159,12 @@ const DocumentKind& reshowKind() {
         k.headerListTotal = QStringLiteral("my_money");
         k.zeroDiscountStoredAs100 = true;
         k.gridDiscountDecimals = 4;
-        k.priceRules = {{"进价转入", "ck_show", ""}, {"定价转入", "all_price", "rate_show"}};
-        k.scanRule = {"list", "all_price", "rate_show"};
-        k.checks = {{T::Required, "code", "销售订单号不能为空", true},
-                    {T::Required, "department", "销售部门不能为空", true},
-                    {T::Required, "name1", "业务员不能为空", true},
-                    {T::Required, "xfdm", "客户不能为空", true},
-                    {T::MinLength, {}, "销售订单号长度必须大于4位"},
-                    {T::TailDigits, {}, "销售订单号最后4位必须为数字"},
-                    {T::LineRequired, "wz_name", "商品名称不能为空"},
-                    {T::LeadingBlank, {}, "单号不能为空"}};
+        k.priceRules = {{.name = "进价转入", .priceColumn = "ck_show"},
+                        {.name = "定价转入", .priceColumn = "all_price", .discountColumn = "rate_show"}};
+        k.scanRule = showKind().scanRule;
+        k.checks = {required("code", "销售订单号不能为空"), required("department", "销售部门不能为空"),
+                    required("name1", "业务员不能为空"), required("xfdm", "客户不能为空")};
+        k.checks += numberChecks({.number = "销售订单号", .namedLines = "商品名称不能为空"});
         k.emptyMessage = QStringLiteral("没有数据, 不能存盘");
         k.duplicateMessage = QStringLiteral("此销售订单号已经存在，不能存盘");
         k.replaceOnSave = true;
@@ -173,9 +177,10 @@ const DocumentKind& reshowKind() {
         k.printInfo = {{"销售订单号：", "code"},      {"订单日期：", "date1"},        {"业务员：", "name1"},
                        {"客户单位：", "partyname"},   {"客户地址：", "party.address"}, {"电话传真：", "party.telfax"},
                        {"联系人：", "party.name"},    {"交货时间：", "jh_date"},      {"订单状况：", "status"}};
-        const QStringList printed{"wz_name", "wz_unit", "wz_price", "wz_num", "rate", "wz_money", "my_money", "remark"};
-        const QStringList titles{"图书名称", "单位", "单价", "数量", "折扣(%)", "实洋", "码洋", "备注"};
-        k.layouts = {{"打印(A4)", "a4", printed, titles, true, false}, {"打印(27x14)", "24x14", printed, titles, true, false}};
+        k.layouts = inSizes({.columns = {"wz_name", "wz_unit", "wz_price", "wz_num", "rate", "wz_money", "my_money", "remark"},
+                             .titles = {"图书名称", "单位", "单价", "数量", "折扣(%)", "实洋", "码洋", "备注"},
+                             .netTotal = false},
+                            {{"打印(A4)", "a4"}, {"打印(27x14)", "24x14"}});
         return k;
     }();
     return kind;

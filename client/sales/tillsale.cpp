@@ -4,6 +4,7 @@
 #include "errors.h"
 #include "gbk.h"
 #include "grobals.h"
+#include "kindparts.h"
 #include "rounding.h"
 #include "saleskinds.h"
 #include "settings.h"
@@ -16,7 +17,6 @@
 namespace kolva {
 
 namespace {
-using T = SaveCheck::Test;
 using A = LineColumn::Align;
 
 QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
@@ -44,12 +44,13 @@ const DocumentKind& showLsKind() {
                                       "sk_source"};
         k.lineColumns = QStringList{"code", "date1", "wz_code", "wz_num", "wz_price", "rate", "remark", "store", "wz_money", "type1"};
         k.loadColumns = QStringList{"code", "wz_code", "wz_num", "wz_price", "rate", "remark", "wz_money"};
-        k.labels = {"前台零售", "销售日期", "单号", "售价方式", "没有零售单", "没有你要查找的销售单"};
-        k.columns = {{"wz_name", "图书名称", false, -1, 60},
-                     {"wz_price", "单价", false, 2, 20, A::Right},
-                     {"wz_num", "数量", false, -1, 16, A::Right},
-                     {"rate", "折扣(%)", false, -1, 16, A::Right},
-                     {"wz_money", "金额", false, 2, 22, A::Right}};
+        k.labels = {.caption = "前台零售", .date = "销售日期", .number = "单号", .priceType = "售价方式", .none = "没有零售单",
+                    .notFound = "没有你要查找的销售单"};
+        k.columns = {{.key = "wz_name", .title = "图书名称", .printWidth = 60},
+                     {.key = "wz_price", .title = "单价", .decimals = 2, .printWidth = 20, .align = A::Right},
+                     {.key = "wz_num", .title = "数量", .printWidth = 16, .align = A::Right},
+                     {.key = "rate", .title = "折扣(%)", .printWidth = 16, .align = A::Right},
+                     {.key = "wz_money", .title = "金额", .decimals = 2, .printWidth = 22, .align = A::Right}};
         k.lineDialog = false;
         k.partyColumn = QStringLiteral("xfdm");
         k.discountColumn = QStringLiteral("rate");
@@ -58,35 +59,26 @@ const DocumentKind& showLsKind() {
         k.headerNetTotal = QStringLiteral("wz_money");
         k.headerListTotal = QString();
         k.zeroDiscountStoredAs100 = true;
-        k.priceRules = {{"参考售价", "ck_show", "rate_show"}};
+        k.priceRules = {{.name = "参考售价", .priceColumn = "ck_show", .discountColumn = "rate_show"}};
         k.scanRule = k.priceRules.first();
-        k.checks = {{T::Required, "code", "销售单号不能为空", true},
-                    {T::NotStored, {}, "此销售单号已经存在，不能存盘", true},
-                    {T::Required, "department", "销售部门不能为空", true},
-                    {T::Required, "store", "出仓仓库不能为空", true},
-                    {T::Required, "xfdm", "客户不能为空", true},
-                    {T::Required, "sk_lx", "收款类型空，不能存盘", true},
-                    {T::Required, "sfk", "收款方式空，不能存盘", true},
-                    {T::Required, "sk_source", "收款来源空，不能存盘", true},
-                    {T::Required, "table1", "收款台编号空，不能存盘", true},
-                    {T::MinLength, {}, "销售单号长度必须大于4位"},
-                    {T::TailDigits, {}, "销售单号最后4位必须为数字", false, true},
-                    {T::LineRequired, "wz_name", "商品名称不能为空"},
-                    {T::LeadingBlank, {}, "单号不能为空"}};
+        k.checks = {kinds::required("code", "销售单号不能为空"),         kinds::notStored("此销售单号已经存在，不能存盘"),
+                    kinds::required("department", "销售部门不能为空"),   kinds::required("store", "出仓仓库不能为空"),
+                    kinds::required("xfdm", "客户不能为空"),             kinds::required("sk_lx", "收款类型空，不能存盘"),
+                    kinds::required("sfk", "收款方式空，不能存盘"),      kinds::required("sk_source", "收款来源空，不能存盘"),
+                    kinds::required("table1", "收款台编号空，不能存盘")};
+        k.checks += kinds::numberChecks({.number = "销售单号", .emptyFails = true, .namedLines = "商品名称不能为空"});
         k.emptyMessage = QStringLiteral("没有数据,不能存盘");
         k.duplicateMessage = QStringLiteral("此销售单号已经存在，不能存盘");
-        k.movements = {{"store", -1}}; // no stock test at the counter: a sale may go below zero
-        k.sideRows = {{"show_sk",
-                       {{"code", "code"}, {"show_code", "code"}, {"sk_date", "date1"}, {"show_date", "date1"},
-                        {"all_money", "net"}, {"sk_money", "net"}, {"sk_lx", "sk_lx"}, {"sk_source", "sk_source"},
-                        {"sk_check", ""}, {"remark", ""}, {"name1", "name1"}, {"input_name", "input_name"},
-                        {"sk_type", "sfk"}, {"input_date", "input_date"}, {"department", "department"}, {"xfdm", "xfdm"}},
-                       {}, {}, true}};
+        k.movements = {{.storeColumn = "store", .factor = -1}}; // no stock test at the counter: a sale may go below zero
+        k.sideRows = {{.table = "show_sk",
+                       .values = {{"code", "code"}, {"show_code", "code"}, {"sk_date", "date1"}, {"show_date", "date1"},
+                                  {"all_money", "net"}, {"sk_money", "net"}, {"sk_lx", "sk_lx"}, {"sk_source", "sk_source"},
+                                  {"sk_check", ""}, {"remark", ""}, {"name1", "name1"}, {"input_name", "input_name"},
+                                  {"sk_type", "sfk"}, {"input_date", "input_date"}, {"department", "department"}, {"xfdm", "xfdm"}},
+                       .onlyIfNetPositive = true}};
         k.sidePostings = {QStringLiteral("show_sk")};
         // Lines as files (kolvactl) in the sales document's format.
-        k.csvHeader = showKind().csvHeader;
-        k.csvHeaderWord = showKind().csvHeaderWord;
-        k.csvColumns = showKind().csvColumns;
+        kinds::csvAs(k, showKind());
         k.completeImport = [](Db& db, QVariantMap& h) {
             // The cashier sells in their own name; the payment lists offer their first entries.
             h[QStringLiteral("name1")] = h.value(QStringLiteral("input_name"));
