@@ -30,6 +30,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QSqlError>
+#include <QSqlRecord>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -50,13 +52,76 @@ void ResultModel::setColumns(const QList<ResultColumn>& columns) {
     for (const ResultColumn& c : columns)
         if (!c.title.isEmpty())
             shown_ << c;
+    place();
     endResetModel();
 }
 
-void ResultModel::setRows(const QList<QVariantMap>& rows) {
+void ResultModel::place() {
+    places_.clear();
+    for (const ResultColumn& c : shown_)
+        places_ << rows_.indexOf(c.key);
+}
+
+void ResultModel::setRows(const Rows& rows) {
     beginResetModel();
+    query_.reset();
     rows_ = rows;
+    place();
     endResetModel();
+}
+
+void ResultModel::setQuery(QSqlQuery query) {
+    beginResetModel();
+    const QSqlRecord record = query.record();
+    QStringList names;
+    for (int i = 0; i < record.count(); ++i)
+        names << record.fieldName(i).toLower();
+    rows_ = Rows(names);
+    query_.emplace(std::move(query));
+    place();
+    endResetModel();
+    fetchMore({});
+}
+
+void ResultModel::read(qsizetype n) {
+    const int width = rows_.columnCount();
+    QVariantList values;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (!query_->next()) {
+            const QSqlError e = query_->lastError();
+            query_.reset(); // every row read: the connection is free again
+            if (e.isValid())
+                throw engineError(e, {});
+            return;
+        }
+        values.clear();
+        for (int c = 0; c < width; ++c)
+            values << query_->value(c);
+        rows_.append(values);
+    }
+}
+
+bool ResultModel::canFetchMore(const QModelIndex& parent) const { return !parent.isValid() && query_.has_value(); }
+
+void ResultModel::fetchMore(const QModelIndex& parent) {
+    if (!canFetchMore(parent))
+        return;
+    // The rows of one page are read before the grid hears of them.
+    const qsizetype before = rows_.size();
+    try {
+        read(kPage);
+    } catch (const DbError& e) {
+        messages().inform(e.text()); // the rows read so far stay
+    }
+    if (rows_.size() > before) {
+        beginInsertRows({}, int(before), int(rows_.size() - 1));
+        endInsertRows();
+    }
+}
+
+void ResultModel::fetchAll() {
+    while (query_)
+        fetchMore({});
 }
 
 int ResultModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
@@ -67,14 +132,14 @@ QVariant ResultModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid())
         return {};
     const ResultColumn& c = shown_[index.column()];
-    if (role == Qt::DisplayRole) {
-        const QVariant v = rows_[index.row()].value(c.key);
+    const int at = places_[index.column()];
+    const QVariant v = at < 0 ? QVariant() : rows_.at(index.row(), at);
+    if (role == Qt::DisplayRole)
         return v.metaType().id() == QMetaType::QDate ? v.toDate().toString(QStringLiteral("yyyy-MM-dd")) : c.format.apply(v);
-    }
     if (role == Qt::TextAlignmentRole)
         return int(c.alignment | Qt::AlignVCenter);
     if (role == Qt::UserRole)
-        return rows_[index.row()].value(c.key);
+        return v;
     return {};
 }
 
@@ -89,24 +154,34 @@ QVariant ResultModel::headerData(int section, Qt::Orientation o, int role) const
 void ResultModel::sort(int column, Qt::SortOrder sortOrder) {
     if (column < 0 || column >= shown_.size())
         return;
-    const QString k = shown_[column].key;
+    // The order of every row of the run, not of those read so far: the rest are read first.
+    fetchAll();
+    const int at = places_[column];
+    if (at < 0)
+        return;
     const bool numeric = shown_[column].format.kind != printing::NumberFormat::Kind::Text;
     emit layoutAboutToBeChanged();
     // Sorted as a permutation, so the current row and the selection stay on their rows.
-    QList<int> order(rows_.size());
+    const qsizetype n = rows_.size();
+    QList<int> order(n);
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](int i, int j) {
-        const QVariant x = rows_[i].value(k), y = rows_[j].value(k);
+        const QVariant& x = rows_.at(i, at);
+        const QVariant& y = rows_.at(j, at);
         const bool less = numeric ? x.toDouble() < y.toDouble() : x.toString().localeAwareCompare(y.toString()) < 0;
         const bool more = numeric ? y.toDouble() < x.toDouble() : y.toString().localeAwareCompare(x.toString()) < 0;
         return sortOrder == Qt::AscendingOrder ? less : more;
     });
-    QList<int> place(rows_.size());
-    QList<QVariantMap> sorted;
-    sorted.reserve(rows_.size());
-    for (int n = 0; n < order.size(); ++n) {
-        place[order[n]] = n;
-        sorted << rows_[order[n]];
+    QList<int> place(n);
+    Rows sorted(rows_.columns());
+    sorted.reserve(n);
+    QVariantList values;
+    for (int k = 0; k < order.size(); ++k) {
+        place[order[k]] = k;
+        values.clear();
+        for (int c = 0; c < rows_.columnCount(); ++c)
+            values << rows_.at(order[k], c);
+        sorted.append(values);
     }
     rows_ = std::move(sorted);
     const QModelIndexList before = persistentIndexList();
@@ -491,9 +566,20 @@ Params ReportWindow::params() const {
     return p;
 }
 
+ReportWindow::~ReportWindow() {
+    model_->clear(); // its rows' statement before the connection it runs on
+}
+
+Db& ReportWindow::gridDb() {
+    if (!gridDb_)
+        gridDb_ = std::make_unique<Db>(Tdm1::instance().db().params());
+    return *gridDb_;
+}
+
 void ReportWindow::clearResult() {
     result_ = {};
-    model_->setRows({});
+    rowCount_ = 0;
+    model_->clear();
     showLines(-1);
     for (QLineEdit* e : totals_)
         e->clear();
@@ -529,7 +615,7 @@ void ReportWindow::showChart() {
 }
 
 void ReportWindow::saveChart(const QString& given) {
-    if (result_.rows.isEmpty()) {
+    if (!hasRows()) {
         messages().inform(texts::kNothingToPrint);
         return;
     }
@@ -542,7 +628,7 @@ void ReportWindow::saveChart(const QString& given) {
 }
 
 void ReportWindow::printChart(const QString& pdfPath) {
-    if (result_.rows.isEmpty()) {
+    if (!hasRows()) {
         messages().inform(texts::kNothingToPrint);
         return;
     }
@@ -575,14 +661,25 @@ void ReportWindow::findBitBtnClick() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     qApp->processEvents(QEventLoop::ExcludeUserInputEvents);
     Result r;
+    Summary summary;
+    QStringList totalled;
+    for (const Total& t : d_.totals)
+        totalled << t.column;
     const bool done = guarded([&] {
-        r = run(Tdm1::instance().db(), d_, p, nullptr, [this](int step, int steps) {
+        Db& db = Tdm1::instance().db();
+        r = runStreamed(db, d_, p, nullptr, [this](int step, int steps) {
             progress_->setMaximum(steps);
             progress_->setValue(step);
             qApp->processEvents(QEventLoop::ExcludeUserInputEvents);
         });
         if (barView_)
-            addTrend(Tdm1::instance().db(), d_, r);
+            addTrend(db, d_, r);
+        // A long list is counted and totalled by the database; the grid reads its rows as it scrolls.
+        summary = summarize(db, r, totalled);
+        if (r.source.isNull())
+            model_->setRows(r.rows);
+        else
+            model_->setQuery(gridDb().stream(r.source.sql(), r.source.params));
     });
     QApplication::restoreOverrideCursor();
     progress_->setVisible(false);
@@ -591,43 +688,46 @@ void ReportWindow::findBitBtnClick() {
         return;
     }
     result_ = std::move(r);
-    model_->setRows(result_.rows);
+    rowCount_ = summary.rows;
     grid_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    if (lineModel_ && !result_.rows.isEmpty())
+    if (lineModel_ && hasRows())
         grid_->setCurrentIndex(model_->index(0, 0)); // the first document's lines
-    if (!result_.rows.isEmpty() || !d_.blankTotalsWhenEmpty)
+    if (hasRows() || !d_.blankTotalsWhenEmpty)
         for (int i = 0; i < d_.totals.size(); ++i)
-            totals_[i]->setText(d_.totals[i].format.apply(columnSum(result_, d_.totals[i].column)));
+            totals_[i]->setText(d_.totals[i].format.apply(summary.sums[i]));
     showChart();
     status_->setText(d_.doneMessage);
     for (const QString& w : result_.warnings)
         messages().inform(w);
-    const bool empty = result_.rows.isEmpty();
+    const bool empty = !hasRows();
     if (empty && !d_.emptyMessage.isEmpty())
         messages().inform(d_.emptyMessage);
 }
 
 void ReportWindow::exportData(const QString& given) {
-    if (result_.rows.isEmpty())
+    if (!hasRows())
         return;
     const QString path = given.isEmpty() ? ui::service().saveFileName(QStringLiteral("导出数据"), QStringLiteral("csv file (*.csv)"),
                                                                        d_.caption + QStringLiteral(".csv"))
                                          : given;
     if (path.isEmpty())
         return;
-    if (guarded([&] { exportCsv(d_, result_, path); }))
+    if (guarded([&] { exportCsv(Tdm1::instance().db(), d_, result_, path); }))
         messages().inform(texts::kExported);
 }
 
 void ReportWindow::print(const QString& pdfPath) {
-    if (result_.rows.isEmpty()) {
+    if (!hasRows()) {
         messages().inform(texts::kNothingToPrint);
         return;
     }
     guarded([&] {
         Db& db = Tdm1::instance().db();
-        const printing::Report report = printReport(db, d_, result_);
-        const printing::RowList rows = printRows(d_, result_);
+        // The printed list takes every row of the run at once.
+        Result held = result_;
+        hold(db, held);
+        const printing::Report report = printReport(db, d_, held);
+        const printing::RowList rows = printRows(d_, held);
         if (pdfPath.isEmpty())
             printing::preview(report, rows, this);
         else

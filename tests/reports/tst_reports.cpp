@@ -34,7 +34,7 @@ QByteArray fileBytes(const QString& path) {
 // code/store/num of each row, for comparing results in a line.
 QStringList brief(const Result& r, const QString& extra = {}) {
     QStringList out;
-    for (const QVariantMap& row : r.rows) {
+    for (const auto& row : r.rows) {
         QString s = row.value("code1").toString() + "/" + row.value("store").toString() + "/" +
                     QString::number(row.value("num").toDouble());
         if (!extra.isEmpty())
@@ -99,9 +99,9 @@ Params with(Params p, const Params& more) {
 }
 
 // The values of some columns of each row, joined by "/".
-QStringList pick(const Result& r, const QStringList& columns) {
+QStringList pick(const Rows& rows, const QStringList& columns) {
     QStringList out;
-    for (const QVariantMap& row : r.rows) {
+    for (const auto& row : rows) {
         QStringList v;
         for (const QString& c : columns) {
             const QVariant x = row.value(c);
@@ -111,6 +111,7 @@ QStringList pick(const Result& r, const QStringList& columns) {
     }
     return out;
 }
+QStringList pick(const Result& r, const QStringList& columns) { return pick(r.rows, columns); }
 } // namespace
 
 class TestReports : public QObject {
@@ -192,7 +193,7 @@ private slots:
         QFETCH(QString, a2transfers);
         const Result r = runReport("kc_mx", {{"store", store}, {"search", search}});
         QCOMPARE(brief(r), rows);
-        for (const QVariantMap& row : r.rows)
+        for (const auto& row : r.rows)
             if (row.value("code1") == "A-00002")
                 QCOMPARE(row.value("chg_in").toString() + "/" + row.value("chg_out").toString(), a2transfers);
             else if (store == "总仓") // 10 in, 3 sold, 1 back, 2 scrapped, 2 lent out, 1 found
@@ -302,7 +303,7 @@ private slots:
         const ReportDescription& d = *reportByWord(word);
         const Result r = runReport(word, params);
         const QString path = f->t->dir() + "/" + word;
-        exportCsv(d, r, path);
+        exportCsv(db(), d, r, path);
         QCOMPARE(fileBytes(path + ".csv"), gbk::encodeLines(csv));
         printToPdf(db(), d, r, path + ".pdf");
         const QString text = test::pdfText(path + ".pdf").remove(' ');
@@ -546,7 +547,7 @@ private slots:
         child<QDateEdit>(w, "DateTimePicker1")->setDate(QDate(2026, 3, 2));
         child<QDateEdit>(w, "DateTimePicker2")->setDate(QDate(2026, 3, 2));
         test::click(w, "findBitBtn");
-        QCOMPARE(pick(w.result(), {"code", "xfmc", "money1", "my_money", "type1"}),
+        QCOMPARE(pick(w.model()->rows(), {"code", "xfmc", "money1", "my_money", "type1"}),
                  (QStringList{"MS-2603020001/城南中学/44.7/59.6/销售", "MS-2603020002/河西书社/18/18/销售"}));
         QCOMPARE(test::edit(w, "all_moneyEdit")->text(), QString("62.70"));
         QCOMPARE(test::edit(w, "my_moneyEdit")->text(), QString("77.60"));
@@ -655,7 +656,7 @@ private slots:
         child<QCheckBox>(w, "gfmcCheckBox")->setChecked(true);
         child<QCheckBox>(w, "ckCheckBox")->setChecked(true);
         test::click(w, "findBitBtn");
-        QCOMPARE(pick(w.result(), {"code"}), (QStringList{"CG-2603010001", "CG-2603030001"}));
+        QCOMPARE(pick(w.model()->rows(), {"code"}), (QStringList{"CG-2603010001", "CG-2603030001"}));
         QCOMPARE(test::edit(w, "all_moneyEdit")->text(), QString("170.00"));
         QCOMPARE(test::edit(w, "my_moneyEdit")->text(), QString("210.00"));
         QCOMPARE(f->rec->said(), QStringList());
