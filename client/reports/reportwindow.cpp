@@ -198,10 +198,104 @@ ReportWindow::ReportWindow(const ReportDescription& d, QWidget* parent) : ui::Wo
     setObjectName(d_.windowClass);
     setWindowTitle(d_.caption + get_software_name());
     auto* layout = new QVBoxLayout(this);
+    auto* bar = new QHBoxLayout;
+    bar->addLayout(filterBar());
+    bar->addStretch();
+    bar->addLayout(buttonColumn());
+    layout->addLayout(bar);
+    addGrid(layout);
+    addFoot(layout);
+    addLineGrid(layout);
+    resize(d_.chart.enabled() ? 1280 : 980, d_.lines || d_.chart.enabled() ? 700 : 600);
+}
 
+QWidget* ReportWindow::filterBox(const Filter& f) {
+    QWidget* box = nullptr;
+    switch (f.kind) {
+    case Filter::Kind::Store: {
+        auto* c = new QComboBox(this);
+        c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        refillStores(c, f.items);
+        c->setCurrentIndex(-1);
+        // The warehouses as they are now, each time the box is entered.
+        ui::whenEntered(c, [this, c, fixed = f.items] { refillStores(c, fixed); });
+        box = c;
+        break;
+    }
+    case Filter::Kind::Choice: {
+        auto* c = new QComboBox(this);
+        c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        c->addItems(f.items);
+        c->setCurrentIndex(-1);
+        box = c;
+        break;
+    }
+    case Filter::Kind::List: {
+        auto* c = new QComboBox(this);
+        c->setEditable(true);
+        c->setInsertPolicy(QComboBox::NoInsert);
+        c->setMinimumWidth(150);
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        refillList(c, f.listSql, {});
+        c->setCurrentIndex(-1);
+        ui::whenEntered(c, [this, c, &f] {
+            // A person box follows the department chosen: its employees only, a person of another
+            // department no longer chosen. With no department, every employee again.
+            auto* by = qobject_cast<QComboBox*>(boxes_.value(f.narrowedBy));
+            if (const QString v = by ? by->currentText().trimmed() : QString(); !v.isEmpty())
+                refillList(c, f.narrowedSql, {}, {v}, false);
+            else
+                refillList(c, f.listSql, {});
+        });
+        box = c;
+        break;
+    }
+    case Filter::Kind::Search: {
+        auto* e = new QLineEdit(this);
+        e->setMinimumWidth(120);
+        connect(e, &QLineEdit::returnPressed, this, &ReportWindow::findBitBtnClick);
+        box = e;
+        break;
+    }
+    case Filter::Kind::Date: {
+        box = new ui::DateBox(QDate::currentDate(), this);
+        break;
+    }
+    case Filter::Kind::Radio: {
+        // One button per item in a row of their own; the group keeps one of them chosen.
+        auto* row = new QWidget(this);
+        auto* rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(0, 0, 0, 0);
+        auto* group = new QButtonGroup(row);
+        for (qsizetype n = 0; n < f.items.size(); ++n) {
+            auto* b = new QRadioButton(f.items[n], row);
+            b->setObjectName(f.radioNames.value(n));
+            group->addButton(b);
+            rowLayout->addWidget(b);
+        }
+        box = row;
+        break;
+    }
+    }
+    if (f.initial) {
+        const QString v = f.initial();
+        if (auto* c = qobject_cast<QComboBox*>(box))
+            c->setCurrentIndex(c->findText(v));
+        else if (auto* e = qobject_cast<QLineEdit*>(box))
+            e->setText(v);
+        else
+            for (QRadioButton* b : box->findChildren<QRadioButton*>())
+                b->setChecked(b->text() == v);
+    } else if (auto* c = qobject_cast<QComboBox*>(box); c && !f.emptyMessage.isEmpty() && !c->isEditable() && c->count() > 0) {
+        // A choice that may not stay empty opens on its first entry: a query runs as it opens.
+        c->setCurrentIndex(0);
+    }
+    return box;
+}
+
+QVBoxLayout* ReportWindow::filterBar() {
     // Filter bar, the boxes in the order their checks run, in rows no wider than what leaves room for
     // the buttons on a 1366 pixel screen. The buttons stand to the right of the first row.
-    auto* bar = new QHBoxLayout;
     auto* rows = new QVBoxLayout;
     QList<QHBoxLayout*> rowList;
     int rowWidth = 0;
@@ -223,86 +317,7 @@ ReportWindow::ReportWindow(const ReportDescription& d, QWidget* parent) : ui::Wo
             checks_.insert(f.key, tick);
             label = tick;
         }
-        QWidget* box = nullptr;
-        switch (f.kind) {
-        case Filter::Kind::Store: {
-            auto* c = new QComboBox(this);
-            c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-            refillStores(c, f.items);
-            c->setCurrentIndex(-1);
-            // The warehouses as they are now, each time the box is entered.
-            ui::whenEntered(c, [this, c, fixed = f.items] { refillStores(c, fixed); });
-            box = c;
-            break;
-        }
-        case Filter::Kind::Choice: {
-            auto* c = new QComboBox(this);
-            c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-            c->addItems(f.items);
-            c->setCurrentIndex(-1);
-            box = c;
-            break;
-        }
-        case Filter::Kind::List: {
-            auto* c = new QComboBox(this);
-            c->setEditable(true);
-            c->setInsertPolicy(QComboBox::NoInsert);
-            c->setMinimumWidth(150);
-            c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-            refillList(c, f.listSql, {});
-            c->setCurrentIndex(-1);
-            ui::whenEntered(c, [this, c, &f] {
-                // A person box follows the department chosen: its employees only, a person of another
-                // department no longer chosen. With no department, every employee again.
-                auto* by = qobject_cast<QComboBox*>(boxes_.value(f.narrowedBy));
-                if (const QString v = by ? by->currentText().trimmed() : QString(); !v.isEmpty())
-                    refillList(c, f.narrowedSql, {}, {v}, false);
-                else
-                    refillList(c, f.listSql, {});
-            });
-            box = c;
-            break;
-        }
-        case Filter::Kind::Search: {
-            auto* e = new QLineEdit(this);
-            e->setMinimumWidth(120);
-            connect(e, &QLineEdit::returnPressed, this, &ReportWindow::findBitBtnClick);
-            box = e;
-            break;
-        }
-        case Filter::Kind::Date: {
-            box = new ui::DateBox(QDate::currentDate(), this);
-            break;
-        }
-        case Filter::Kind::Radio: {
-            // One button per item in a row of their own; the group keeps one of them chosen.
-            auto* row = new QWidget(this);
-            auto* rowLayout = new QHBoxLayout(row);
-            rowLayout->setContentsMargins(0, 0, 0, 0);
-            auto* group = new QButtonGroup(row);
-            for (qsizetype n = 0; n < f.items.size(); ++n) {
-                auto* b = new QRadioButton(f.items[n], row);
-                b->setObjectName(f.radioNames.value(n));
-                group->addButton(b);
-                rowLayout->addWidget(b);
-            }
-            box = row;
-            break;
-        }
-        }
-        if (f.initial) {
-            const QString v = f.initial();
-            if (auto* c = qobject_cast<QComboBox*>(box))
-                c->setCurrentIndex(c->findText(v));
-            else if (auto* e = qobject_cast<QLineEdit*>(box))
-                e->setText(v);
-            else
-                for (QRadioButton* b : box->findChildren<QRadioButton*>())
-                    b->setChecked(b->text() == v);
-        } else if (auto* c = qobject_cast<QComboBox*>(box); c && !f.emptyMessage.isEmpty() && !c->isEditable() && c->count() > 0) {
-            // A choice that may not stay empty opens on its first entry: a query runs as it opens.
-            c->setCurrentIndex(0);
-        }
+        QWidget* box = filterBox(f);
         if (!f.objectName.isEmpty())
             box->setObjectName(f.objectName);
         box->setAccessibleName(f.label);
@@ -339,8 +354,11 @@ ReportWindow::ReportWindow(const ReportDescription& d, QWidget* parent) : ui::Wo
     }
     for (QHBoxLayout* r : rowList)
         r->addStretch();
-    bar->addLayout(rows);
-    bar->addStretch();
+    return rows;
+}
+
+// 查询, 打印, 导出数据 (the chart's two where there is one) and 退出, in a column right of the filter bar.
+QVBoxLayout* ReportWindow::buttonColumn() {
     auto* buttons = new QHBoxLayout;
     auto button = [this](const char* name, const QString& text) {
         auto* b = new QPushButton(text, this);
@@ -376,9 +394,11 @@ ReportWindow::ReportWindow(const ReportDescription& d, QWidget* parent) : ui::Wo
     auto* side = new QVBoxLayout;
     side->addLayout(buttons);
     side->addStretch();
-    bar->addLayout(side);
-    layout->addLayout(bar);
+    return side;
+}
 
+// The grid, and the chart beside it where the description has one.
+void ReportWindow::addGrid(QVBoxLayout* layout) {
     grid_ = makeGrid(QStringLiteral("DBGrid1"), d_.caption, d_.columns);
     model_ = qobject_cast<ResultModel*>(grid_->model());
     grid_->setSortingEnabled(true);
@@ -412,7 +432,10 @@ ReportWindow::ReportWindow(const ReportDescription& d, QWidget* parent) : ui::Wo
     } else {
         layout->addWidget(grid_, 1);
     }
+}
 
+// The note under the grid, the status and progress of a run, and the totals.
+void ReportWindow::addFoot(QVBoxLayout* layout) {
     if (!d_.note.isEmpty()) {
         auto* note = new QLabel(d_.note, this);
         note->setObjectName(QStringLiteral("noteLabel"));
@@ -431,7 +454,9 @@ ReportWindow::ReportWindow(const ReportDescription& d, QWidget* parent) : ui::Wo
     foot->addStretch();
     addTotals(foot, d_.totals, totals_);
     layout->addLayout(foot);
+}
 
+void ReportWindow::addLineGrid(QVBoxLayout* layout) {
     // The lines of the chosen row: clicking a row or moving through the list shows them.
     if (d_.lines) {
         QTableView* lines = makeGrid(QStringLiteral("DBGrid2"), d_.caption + QStringLiteral("明细"), d_.lineColumns);
@@ -444,7 +469,6 @@ ReportWindow::ReportWindow(const ReportDescription& d, QWidget* parent) : ui::Wo
         addTotals(lineFoot, d_.lineTotals, lineTotals_);
         layout->addLayout(lineFoot);
     }
-    resize(d_.chart.enabled() ? 1280 : 980, d_.lines || d_.chart.enabled() ? 700 : 600);
 }
 
 QTableView* ReportWindow::makeGrid(const QString& name, const QString& accessibleName, const QList<ResultColumn>& columns) {

@@ -17,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QTableView;
+class QVBoxLayout;
 class QDateEdit;
 
 namespace kolva::reports {
@@ -99,6 +100,14 @@ public:
     QChartView* trendView() const { return trendView_; }
 
 private:
+    // The window's parts, top to bottom: the filter boxes in rows (with a box per filter), the buttons
+    // beside them, the grid (and chart), the foot under it, and the grid of a chosen row's lines.
+    QVBoxLayout* filterBar();
+    QWidget* filterBox(const Filter& f);
+    QVBoxLayout* buttonColumn();
+    void addGrid(QVBoxLayout* layout);
+    void addFoot(QVBoxLayout* layout);
+    void addLineGrid(QVBoxLayout* layout);
     void clearResult();
     void showChart();
     void applyShape(const Params& p);
