@@ -5,6 +5,7 @@
 #include "errors.h"
 #include "messageservice.h"
 #include "operatortexts.h"
+#include "pgcopy.h"
 #include "preview.h"
 #include "printlabels.h"
 #include "renderer.h"
@@ -590,8 +591,17 @@ Params ReportWindow::params() const {
     return p;
 }
 
-ReportWindow::~ReportWindow() {
-    model_->clear(); // its rows' statement before the connection it runs on
+ReportWindow::~ReportWindow() { dropRows(); }
+
+void ReportWindow::dropRows() {
+    if (model_->canFetchMore({}) && gridDb_ && gridDb_->isPostgres()) {
+        // A list left partly read: the server stops it rather than send the rest for nothing, and the
+        // connection goes too, so that a cancel arriving late cannot reach the next run's statement.
+        pgcopy::cancel(*gridDb_);
+        model_->clear();
+        gridDb_.reset();
+    }
+    model_->clear(); // the rows' statement before the connection it runs on
 }
 
 Db& ReportWindow::gridDb() {
@@ -603,7 +613,7 @@ Db& ReportWindow::gridDb() {
 void ReportWindow::clearResult() {
     result_ = {};
     rowCount_ = 0;
-    model_->clear();
+    dropRows();
     showLines(-1);
     for (QLineEdit* e : totals_)
         e->clear();

@@ -119,6 +119,8 @@ private:
                     bool keepText = true);
     // The connection the grid reads a long run's rows on while the window's own runs other statements.
     Db& gridDb();
+    // Lets go of the rows shown and of the statement the grid still reads them from.
+    void dropRows();
     // The run shown has rows.
     bool hasRows() const { return rowCount_ > 0; }
 

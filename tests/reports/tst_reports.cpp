@@ -791,6 +791,12 @@ private slots:
         QVERIFY(m->canFetchMore({}));
         QCOMPARE(test::edit(w, "All_MoneyEdit")->text(), LongJournal::money(j.net));
         QCOMPARE(test::edit(w, "all_money1Edit")->text(), LongJournal::money(j.list));
+        // A run while the grid has read only part of the last one: that one is let go of.
+        test::click(w, "findBitBtn");
+        QCOMPARE(f->rec->said(), QStringList());
+        QCOMPARE(m->rowCount(), ResultModel::kPage);
+        QCOMPARE(m->rows().first().value("code").toString(), QString("CG-2605000000"));
+        QCOMPARE(test::edit(w, "All_MoneyEdit")->text(), LongJournal::money(j.net));
         // Scrolling to the foot of the grid asks for the next page.
         auto* grid = child<QTableView>(w, "DBGrid1");
         w.show();
