@@ -94,8 +94,14 @@ WholeFileWriter::~WholeFileWriter() {
 }
 
 void WholeFileWriter::write(const QByteArray& bytes) {
+    constexpr qsizetype kChunk = 256 * 1024;
+    if (buffer_.isEmpty() && bytes.size() >= kChunk) { // a big piece goes as it is, not copied first
+        if (const int error = writeAll(fd_, bytes); error != 0)
+            fail(path_, error);
+        return;
+    }
     buffer_ += bytes;
-    if (buffer_.size() >= 256 * 1024)
+    if (buffer_.size() >= kChunk)
         flush();
 }
 

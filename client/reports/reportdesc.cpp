@@ -422,14 +422,7 @@ bool RowCursor::next() {
     if (held_)
         return ++row_ < held_->size();
     current_.clear();
-    if (!query_->next())
-        return false;
-    QVariantList values;
-    values.reserve(current_.columnCount());
-    for (int i = 0; i < current_.columnCount(); ++i)
-        values << query_->value(i);
-    current_.append(values);
-    return true;
+    return current_.appendFrom(*query_, 1) == 1;
 }
 
 const QVariant& RowCursor::value(int column) const { return held_ ? held_->at(row_, column) : current_.at(0, column); }

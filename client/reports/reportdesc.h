@@ -251,7 +251,7 @@ public:
     RowCursor(Db& db, const Result& r);
     const QStringList& columns() const;
     int indexOf(const QString& column) const;
-    // Moves to the next row; false after the last.
+    // Moves to the next row; false after the last. Throws DbError when the rows stop short.
     bool next();
     // A value of the current row by its column's place.
     const QVariant& value(int column) const;

@@ -31,7 +31,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSqlQuery>
-#include <QSqlError>
 #include <QSqlRecord>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -85,21 +84,14 @@ void ResultModel::setQuery(QSqlQuery query) {
 }
 
 void ResultModel::read(qsizetype n) {
-    const int width = rows_.columnCount();
-    QVariantList values;
-    for (qsizetype i = 0; i < n; ++i) {
-        if (!query_->next()) {
-            const QSqlError e = query_->lastError();
-            query_.reset(); // every row read: the connection is free again
-            if (e.isValid())
-                throw engineError(e, {});
+    try {
+        if (rows_.appendFrom(*query_, n) == n)
             return;
-        }
-        values.clear();
-        for (int c = 0; c < width; ++c)
-            values << query_->value(c);
-        rows_.append(values);
+    } catch (const DbError&) {
+        query_.reset();
+        throw;
     }
+    query_.reset(); // every row read: the connection is free again
 }
 
 bool ResultModel::canFetchMore(const QModelIndex& parent) const { return !parent.isValid() && query_.has_value(); }

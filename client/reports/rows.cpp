@@ -1,5 +1,9 @@
 #include "rows.h"
 
+#include "db.h"
+#include "errors.h"
+
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -49,11 +53,19 @@ void Rows::append(const QVariantMap& row) {
         values_[start + indexOf(it.key())] = it.value();
 }
 
-void Rows::appendFrom(QSqlQuery& query) {
+qsizetype Rows::appendFrom(QSqlQuery& query, qsizetype most) {
     const int n = columnCount();
-    while (query.next())
+    qsizetype added = 0;
+    for (; most < 0 || added < most; ++added) {
+        if (!query.next()) {
+            if (const QSqlError e = query.lastError(); e.isValid())
+                throw engineError(e, query.lastQuery());
+            break;
+        }
         for (int i = 0; i < n; ++i)
             values_.append(query.value(i));
+    }
+    return added;
 }
 
 QVariant Rows::value(qsizetype row, const QString& column) const {

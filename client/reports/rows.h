@@ -38,8 +38,10 @@ public:
     void append(const QVariantList& values);
     // Appends one row given by name; a name the rows lack becomes a column of its own.
     void append(const QVariantMap& row);
-    // Appends the rows of an executed query still to be read, its columns in the order of these columns.
-    void appendFrom(QSqlQuery& query);
+    // Appends the next rows of an executed query (all of them; with most >= 0, at most that many), its
+    // columns in the order of these columns; how many it appended. Throws DbError when the rows stop
+    // short (a connection lost on the way): never a short list taken for the whole.
+    qsizetype appendFrom(QSqlQuery& query, qsizetype most = -1);
 
     const QVariant& at(qsizetype row, int column) const { return values_[row * columns_.size() + column]; }
     void set(qsizetype row, int column, const QVariant& value) { values_[row * columns_.size() + column] = value; }

@@ -774,6 +774,12 @@ private slots:
         }
         QCOMPARE(seen, j.rows);
         QCOMPARE(LongJournal::money(net), LongJournal::money(j.net));
+        // The totals summed as the rows pass.
+        const Written written = exportCsv(db(), d, runStreamed(db(), d, p, nullptr), f->t->dir() + "/again");
+        QCOMPARE(written.rows, qsizetype(LongJournal::kLines + LongJournal::kReturns));
+        QCOMPARE(LongJournal::money(qRound64(written.totals.value(0) * 100)), LongJournal::money(j.net));
+        QCOMPARE(LongJournal::money(qRound64(written.totals.value(1) * 100)), LongJournal::money(j.list));
+        QCOMPARE(fileBytes(f->t->dir() + "/again.csv"), bytes);
     }
 
     // The window reads a long list a page at a time, while its totals are those of every row; sorting by a
