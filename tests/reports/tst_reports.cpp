@@ -138,13 +138,14 @@ struct LongJournal {
             }
         };
         QList<QVariantList> heads, lines, returnHeads, returns;
-        for (int d = 0; d < 200; ++d)
+        // A document a line, so that the journal's order (date, book, number) is the same on every run.
+        for (int d = 0; d < kLines; ++d)
             heads << QVariantList{QString("CG-2605%1").arg(d, 6, 10, QChar('0')), QDate(2026, 5, 1 + d % 28), "总仓"};
         for (int i = 0; i < kLines + kReturns; ++i) {
             const bool isReturn = i >= kLines;
-            const QString code = isReturn ? QString("TH-2605%1").arg(i % 10, 6, 10, QChar('0'))
-                                          : QString("CG-2605%1").arg(i % 200, 6, 10, QChar('0'));
-            const QDate day(2026, 5, 1 + (isReturn ? i % 10 : i % 200) % 28);
+            const int doc = isReturn ? i - kLines : i;
+            const QString code = QString(isReturn ? "TH-2605%1" : "CG-2605%1").arg(doc, 6, 10, QChar('0'));
+            const QDate day(2026, 5, 1 + doc % 28);
             const qint64 num = i % 9 + 1, price = 1000 + (i % 37) * 7, rate = 50 + (i % 6) * 5;
             const qint64 gross = num * price, after = (gross * rate + 50) / 100;
             const QString book = goods[i % 5];
@@ -156,7 +157,7 @@ struct LongJournal {
             list += isReturn ? -gross : gross;
             rows[QString("%1/%2/%3").arg(code, book).arg(isReturn ? -num : num)] += 1;
         }
-        for (int d = 0; d < 10; ++d)
+        for (int d = 0; d < kReturns; ++d)
             returnHeads << QVariantList{QString("TH-2605%1").arg(d, 6, 10, QChar('0')), QDate(2026, 5, 1 + d % 28), "总仓"};
         const QStringList head{"code", "date1", "store"};
         const QStringList line{"code", "date1", "wz_code", "wz_num", "wz_price", "tax_rate", "store", "wz_money", "all_money"};
