@@ -14,7 +14,9 @@
 using namespace kolva;
 
 namespace {
+using bench::Bare;
 using bench::measure;
+using reports::Params;
 
 // The movements of every book as a DBA would sum them: each source grouped per book and kind into
 // narrow rows, the kinds then turned into columns. All warehouses: a transfer is in and out at once.
@@ -101,6 +103,17 @@ void run(const QString& engine, int lines) {
                                              "FROM chg_all l JOIN chg_name h ON h.code = l.code LEFT JOIN wzdm w ON w.code = l.wz_code "
                                              "WHERE l.date1 >= ? AND l.date1 <= ? AND l.wz_num IS NOT NULL ORDER BY l.date1, %1, %2")
                                   .arg(db.binary(QStringLiteral("l.wz_code")), db.binary(QStringLiteral("l.code")));
+    // A year: the journal and the stock-in documents, as a list and as kolvactl's CSV.
+    const QDate yearFrom = QDate::currentDate().addDays(-365), yearTo = QDate::currentDate();
+    const QVariantList year{yearFrom, yearTo, yearFrom, yearTo};
+    const Params yearJournal{{"from", yearFrom}, {"to", yearTo}, {"sort", "图书代码"}};
+    measure(db, "进货流水账, a year", "in_lsz", yearJournal, {{stockIn, year}});
+    bench::measureCsv(db, "进货流水账, a year", "in_lsz", yearJournal, {{stockIn, year}}, shop->dir() + "/in_lsz.csv");
+    const Bare documents{QStringLiteral("SELECT h.code, h.date1, h.store, p.unitname, h.name1, h.department, h.all_money, h.my_money "
+                                        "FROM in_name h LEFT JOIN gfdm p ON p.code = h.gfdm WHERE h.date1 >= ? AND h.date1 <= ? "
+                                        "ORDER BY ") + db.binary(QStringLiteral("h.code")),
+                         {yearFrom, yearTo}};
+    measure(db, "进仓单据查询, a year", "in_cx", {{"from", yearFrom}, {"to", yearTo}}, {documents});
     for (const auto& [span, from] : {std::pair{"last month", first}, std::pair{"last week of it", last.addDays(-6)}}) {
         const QString s = QString::fromLatin1(span);
         const QVariantList twice{from, last, from, last};

@@ -64,4 +64,21 @@ inline void measure(Db& db, const QString& what, const char* word, const reports
     std::fflush(stdout);
 }
 
+// The same report written as kolvactl report --csv writes it, the rows formatted and written as they
+// come, beside the bare statements read whole.
+inline void measureCsv(Db& db, const QString& what, const char* word, const reports::Params& p, const QList<Bare>& bare,
+                       const QString& file) {
+    const reports::ReportDescription& d = *reports::reportByWord(QString::fromLatin1(word));
+    QStringList refused;
+    qsizetype rows = 0;
+    const double ours = best([&] {
+        rows = reports::exportCsv(db, d, reports::runStreamed(db, d, reports::withInitials(d, p), &refused), file).rows;
+    });
+    const double plain = best([&] {
+        for (const Bare& b : bare)
+            readAll(db, b.sql, b.params);
+    });
+    report(qPrintable(QStringLiteral("%1 (%2), CSV as it comes, %3 rows").arg(what, QString::fromLatin1(word)).arg(rows)), ours, plain);
+}
+
 } // namespace kolva::bench

@@ -372,7 +372,8 @@ int cmdReport(const QStringList& args) {
     auto db = openDatabase(false);
     QStringList refused;
     const bool terminal = isatty(STDERR_FILENO);
-    const reports::Result r = reports::run(*db, *d, p, &refused, [terminal](int step, int steps) {
+    // A CSV file takes the rows as they come; the PDF and the text table lay out all of them at once.
+    reports::Result r = reports::runStreamed(*db, *d, p, &refused, [terminal](int step, int steps) {
         if (terminal)
             std::fprintf(stderr, "\r%d/%d", step, steps);
     });
@@ -384,17 +385,23 @@ int cmdReport(const QStringList& args) {
         return 1;
     for (const QString& w : r.warnings)
         err(w);
-    if (r.rows.isEmpty() && !d->emptyMessage.isEmpty())
-        err(d->emptyMessage);
     if (o.contains("csv")) {
+        reports::Written written;
         try {
-            reports::exportCsv(*d, r, o.value("csv"));
+            written = reports::exportCsv(*db, *d, r, o.value("csv"));
         } catch (const EncodingError& e) {
             err(e.text());
             return 3;
         }
+        if (written.rows == 0 && !d->emptyMessage.isEmpty())
+            err(d->emptyMessage);
         out(QStringLiteral("written: ") + csv::withCsvSuffix(o.value("csv")));
-    } else if (o.contains("pdf")) {
+        return 0;
+    }
+    reports::hold(*db, r);
+    if (r.rows.isEmpty() && !d->emptyMessage.isEmpty())
+        err(d->emptyMessage);
+    if (o.contains("pdf")) {
         reports::printToPdf(*db, *d, r, o.value("pdf"));
         out(QStringLiteral("written: ") + o.value("pdf"));
     } else {

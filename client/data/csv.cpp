@@ -65,6 +65,8 @@ QStringList readImport(const QString& path, const QString& headerWord) {
 
 void writeLines(const QString& path, const QStringList& lines) { writeWholeFile(path, gbk::encodeLines(lines)); }
 
+void Writer::add(const QString& line) { file_.write(gbk::encode(line) + "\r\n"); }
+
 QStringList split(const QString& line) { return line.split(QLatin1Char(',')); }
 
 QStringList fields(const QString& line, int n) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "errors.h"
+#include "wholefile.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,6 +19,18 @@ QStringList readLines(const QString& path);
 // Writes the lines in GBK, each ended by CR LF, replacing the file only once everything is written.
 // Throws EncodingError naming a character GBK cannot hold (nothing is written) or FileError.
 void writeLines(const QString& path, const QStringList& lines);
+
+// The same, a line at a time as the lines come: the old file is replaced by commit() only. A character
+// GBK cannot hold throws EncodingError, and the old file stays as it was.
+class Writer {
+public:
+    explicit Writer(const QString& path) : file_(path) {}
+    void add(const QString& line);
+    void commit() { file_.commit(); }
+
+private:
+    WholeFileWriter file_;
+};
 
 // The first line of an import file lacks its header word; nothing was imported.
 class FormatError : public Error {

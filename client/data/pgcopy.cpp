@@ -20,7 +20,7 @@ PGconn* connectionOf(const Db& db) {
     const QVariant v = db.handle().driver()->handle();
     // The driver's handle is a PGconn* (its type is named after the struct behind the typedef).
     if (!db.isPostgres() || !v.isValid() || (qstrcmp(v.typeName(), "PGconn*") != 0 && qstrcmp(v.typeName(), "pg_conn*") != 0))
-        throw std::logic_error("pgcopy::read needs a PostgreSQL connection");
+        throw std::logic_error("pgcopy needs a PostgreSQL connection");
     return *static_cast<PGconn* const*>(v.constData());
 }
 
@@ -119,6 +119,15 @@ void read(Db& db, const QString& query, int columns, const std::function<void(co
         throw e;
     }
     PQclear(finished);
+}
+
+void cancel(Db& db) {
+    PGcancel* request = PQgetCancel(connectionOf(db));
+    if (!request)
+        return;
+    char error[256];
+    PQcancel(request, error, sizeof error); // a request the server could not act on leaves the rows to the driver
+    PQfreeCancel(request);
 }
 
 } // namespace kolva::pgcopy

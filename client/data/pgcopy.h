@@ -30,4 +30,9 @@ struct Field {
 // whatever happens, the connection is left ready for the next statement.
 void read(Db& db, const QString& query, int columns, const std::function<void(const Field* fields)>& row);
 
+// Asks the server to stop the statement db's connection is reading (rows of a stream no one will read:
+// left alone, the driver would fetch every one of them before the next statement). Nothing when none
+// runs; a cancel that comes too late is ignored by the server. Throws std::logic_error for SQLite.
+void cancel(Db& db);
+
 } // namespace kolva::pgcopy

@@ -61,40 +61,77 @@ mode_t newFileMode() {
 
 } // namespace
 
-void writeWholeFile(const QString& path, const QByteArray& bytes, bool ownerOnly) {
-    const QByteArray target = QFile::encodeName(path);
+WholeFileWriter::WholeFileWriter(const QString& path, bool ownerOnly) : path_(path), target_(QFile::encodeName(path)) {
     struct stat st {};
-    const bool exists = ::stat(target.constData(), &st) == 0;
+    const bool exists = ::stat(target_.constData(), &st) == 0;
     if (exists && !S_ISREG(st.st_mode)) {
         // A device or a pipe: nothing to rename over; written as it stands.
-        const int fd = ::open(target.constData(), O_WRONLY | O_CLOEXEC);
-        if (fd < 0)
-            fail(path, errno);
-        const int error = writeAll(fd, bytes);
-        if (::close(fd) != 0 && error == 0)
-            fail(path, errno);
-        if (error != 0)
-            fail(path, error);
+        fd_ = ::open(target_.constData(), O_WRONLY | O_CLOEXEC);
+        if (fd_ < 0)
+            fail(path_, errno);
         return;
     }
-    QByteArray temp = target + ".new-XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        fail(path, errno);
+    temp_ = target_ + ".new-XXXXXX";
+    fd_ = ::mkstemp(temp_.data());
+    if (fd_ < 0)
+        fail(path_, errno);
     const mode_t mode = ownerOnly ? mode_t(0600) : exists ? mode_t(st.st_mode & 07777) : newFileMode();
-    int error = ::fchmod(fd, mode) == 0 ? 0 : errno;
-    if (error == 0)
-        error = writeAll(fd, bytes);
-    if (error == 0 && ::fsync(fd) != 0)
+    if (::fchmod(fd_, mode) != 0) {
+        const int error = errno;
+        ::close(fd_);
+        fd_ = -1;
+        ::unlink(temp_.constData());
+        fail(path_, error);
+    }
+}
+
+WholeFileWriter::~WholeFileWriter() {
+    if (fd_ < 0)
+        return;
+    ::close(fd_);
+    if (!temp_.isEmpty())
+        ::unlink(temp_.constData());
+}
+
+void WholeFileWriter::write(const QByteArray& bytes) {
+    constexpr qsizetype kChunk = 256 * 1024;
+    if (buffer_.isEmpty() && bytes.size() >= kChunk) { // a big piece goes as it is, not copied first
+        if (const int error = writeAll(fd_, bytes); error != 0)
+            fail(path_, error);
+        return;
+    }
+    buffer_ += bytes;
+    if (buffer_.size() >= kChunk)
+        flush();
+}
+
+void WholeFileWriter::flush() {
+    if (const int error = writeAll(fd_, buffer_); error != 0)
+        fail(path_, error);
+    buffer_.clear();
+}
+
+void WholeFileWriter::commit() {
+    flush();
+    int error = 0;
+    if (!temp_.isEmpty() && ::fsync(fd_) != 0)
         error = errno;
-    if (::close(fd) != 0 && error == 0)
+    if (::close(fd_) != 0 && error == 0)
         error = errno;
-    if (error == 0 && ::rename(temp.constData(), target.constData()) != 0)
+    fd_ = -1;
+    if (error == 0 && !temp_.isEmpty() && ::rename(temp_.constData(), target_.constData()) != 0)
         error = errno;
     if (error != 0) {
-        ::unlink(temp.constData());
-        fail(path, error);
+        if (!temp_.isEmpty())
+            ::unlink(temp_.constData());
+        fail(path_, error);
     }
+}
+
+void writeWholeFile(const QString& path, const QByteArray& bytes, bool ownerOnly) {
+    WholeFileWriter file(path, ownerOnly);
+    file.write(bytes);
+    file.commit();
 }
 
 } // namespace kolva

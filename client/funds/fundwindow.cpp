@@ -185,7 +185,7 @@ void FundEntryWindow::refreshGrid() {
                             {QStringLiteral("money"), e.amount.isEmpty() ? QVariant() : QVariant(e.amount.toDouble())},
                             {QStringLiteral("name1"), e.name1},
                             {QStringLiteral("remarks"), e.remarks}};
-    model_->setRows(rows);
+    model_->setRows(reports::Rows::fromMaps(rows));
 }
 
 void FundEntryWindow::loadDay() {

@@ -140,13 +140,16 @@ ReportDescription partyDetail(const Side& s) {
                               .arg(s.lineList, s.lineNet, s.lines, s.header, where.join(QStringLiteral(" AND ")),
                                    db.binary(QStringLiteral("g.wz_code"))),
                           params);
-        for (QVariantMap& row : r.rows) {
-            const double num = row.value(QStringLiteral("wz_num")).toDouble();
+        const int numAt = r.rows.indexOf(QStringLiteral("wz_num")), listAt = r.rows.indexOf(QStringLiteral("my_money")),
+                  netAt = r.rows.indexOf(QStringLiteral("wz_money"));
+        const int listPrice = r.rows.addColumn(QStringLiteral("my_price")), netPrice = r.rows.addColumn(QStringLiteral("wz_price"));
+        for (qsizetype i = 0; i < r.rows.size(); ++i) {
+            const double num = r.rows.at(i, numAt).toDouble();
             auto average = [num](const QVariant& money) {
                 return num != 0 ? double(roundHalfEven(money.toDouble() / static_cast<long double>(num), 3)) : 0.0;
             };
-            row.insert(QStringLiteral("my_price"), average(row.value(QStringLiteral("my_money"))));
-            row.insert(QStringLiteral("wz_price"), average(row.value(QStringLiteral("wz_money"))));
+            r.rows.set(i, listPrice, average(r.rows.at(i, listAt)));
+            r.rows.set(i, netPrice, average(r.rows.at(i, netAt)));
         }
         progress(2, 2);
         return r;
@@ -233,9 +236,10 @@ ReportDescription partySummary(const Side& s) {
                           params + params);
         const QString from = params[0].toDate().toString(QStringLiteral("yyyy-MM-dd"));
         const QString to = params[1].toDate().toString(QStringLiteral("yyyy-MM-dd"));
-        for (QVariantMap& row : r.rows) {
-            row.insert(QStringLiteral("date1"), from);
-            row.insert(QStringLiteral("date2"), to);
+        const int fromAt = r.rows.addColumn(QStringLiteral("date1")), toAt = r.rows.addColumn(QStringLiteral("date2"));
+        for (qsizetype i = 0; i < r.rows.size(); ++i) {
+            r.rows.set(i, fromAt, from);
+            r.rows.set(i, toAt, to);
         }
         progress(2, 2);
         return r;
@@ -274,7 +278,7 @@ ReportDescription partySummary(const Side& s) {
 // Per party: net sum of documents less net sum of returns (each rounded to cents), and paid.
 QMap<QString, double> sumsBy(Db& db, const QString& table, const QString& party, const QString& column) {
     QMap<QString, double> m;
-    for (const QVariantMap& row : readRows(
+    for (const auto& row : readRows(
              db, QStringLiteral("SELECT coalesce(%1, '') AS party, sum(coalesce(%2, 0)) AS s FROM %3 GROUP BY coalesce(%1, '')")
                      .arg(party, column, table),
              {}))
@@ -317,11 +321,11 @@ ReportDescription openSummary(const Side& s) {
             parties.insert(k);
         const bool dropSettled = text(p, QStringLiteral("zero")) == withoutZero;
         QMap<QString, QString> names;
-        for (const QVariantMap& row :
+        for (const auto& row :
              readRows(db, QStringLiteral("SELECT code, unitname FROM %1 WHERE code IS NOT NULL").arg(s.party), {}))
             if (!names.contains(row.value(QStringLiteral("code")).toString()))
                 names.insert(row.value(QStringLiteral("code")).toString(), row.value(QStringLiteral("unitname")).toString());
-        Result r;
+        QList<QVariantMap> rows;
         for (const QString& party : parties) {
             const double owed = roundMoney(static_cast<long double>(docs.value(party)) - returns.value(party));
             if (cents(owed) == 0) // nothing bought or sold on balance: not listed, whatever was paid
@@ -330,15 +334,17 @@ ReportDescription openSummary(const Side& s) {
             const double unmoney = roundMoney(static_cast<long double>(owed) - moneyed);
             if (dropSettled && cents(unmoney) == 0)
                 continue;
-            r.rows << QVariantMap{{QStringLiteral("code"), party},
-                                  {QStringLiteral("party"), names.value(party, party)},
-                                  {QStringLiteral("all_money"), owed},
-                                  {QStringLiteral("moneyed"), moneyed},
-                                  {QStringLiteral("unmoney"), unmoney}};
+            rows << QVariantMap{{QStringLiteral("code"), party},
+                                {QStringLiteral("party"), names.value(party, party)},
+                                {QStringLiteral("all_money"), owed},
+                                {QStringLiteral("moneyed"), moneyed},
+                                {QStringLiteral("unmoney"), unmoney}};
         }
-        std::sort(r.rows.begin(), r.rows.end(), [](const QVariantMap& a, const QVariantMap& b) {
+        std::sort(rows.begin(), rows.end(), [](const QVariantMap& a, const QVariantMap& b) {
             return a.value(QStringLiteral("party")).toString().localeAwareCompare(b.value(QStringLiteral("party")).toString()) < 0;
         });
+        Result r;
+        r.rows = Rows::fromMaps(rows);
         progress(4, 4);
         return r;
     };
@@ -381,7 +387,7 @@ Result openDetail(Db& db, const Side& s, const Params& p, const Progress& progre
     // number stands for itself).
     QMap<QString, double> owed;
     QMap<QString, QDate> dated;
-    for (const QVariantMap& row :
+    for (const auto& row :
          readRows(db,
                   QStringLiteral("SELECT code, max(date1) AS date1, sum(net) AS net FROM (SELECT code, date1, coalesce(%1, 0) AS net "
                                  "FROM %2 WHERE %3 = ? UNION ALL SELECT CASE WHEN coalesce(%4, '') = '' THEN code ELSE %4 END, "
@@ -395,7 +401,7 @@ Result openDetail(Db& db, const Side& s, const Params& p, const Progress& progre
     // A return's refund is a payment row under the return's own number; a return taken from a document
     // is counted with that document above, and so is its refund.
     QHash<QString, QString> settles;
-    for (const QVariantMap& row :
+    for (const auto& row :
          readRows(db,
                   QStringLiteral("SELECT code, %1 AS doc FROM %2 WHERE %3 = ? AND coalesce(%1, '') <> ''")
                       .arg(s.retDoc, s.retHeader, s.party),
@@ -404,7 +410,7 @@ Result openDetail(Db& db, const Side& s, const Params& p, const Progress& progre
     auto documentOf = [&](const QVariant& doc) { return settles.value(doc.toString(), doc.toString()); };
     // Everything paid on each document, all dates.
     QMap<QString, long double> paidSum;
-    for (const QVariantMap& row :
+    for (const auto& row :
          readRows(db,
                   QStringLiteral("SELECT coalesce(%1, '') AS doc, sum(coalesce(%2, 0)) AS s FROM %3 WHERE %4 = ? "
                                  "GROUP BY coalesce(%1, '')")
@@ -417,7 +423,7 @@ Result openDetail(Db& db, const Side& s, const Params& p, const Progress& progre
     QStringList where{QStringLiteral("%1 = ?").arg(s.party)};
     QVariantList params{party};
     addPeriod(where, params, p, s.payDate);
-    const QList<QVariantMap> payments =
+    const Rows payments =
         readRows(db,
                  QStringLiteral("SELECT coalesce(%1, '') AS doc, %2 AS paid_date, %3 AS paid_code, coalesce(%4, 0) AS paid, "
                                 "coalesce(all_money, 0) AS recorded FROM %5 WHERE %6 ORDER BY %2, %7")
@@ -434,17 +440,17 @@ Result openDetail(Db& db, const Side& s, const Params& p, const Progress& progre
     auto add = [&](const QString& doc, double due, const QVariant& date, const QString& code, double paid) {
         const double once = counted.contains(doc) ? 0.0 : due;
         counted.insert(doc);
-        r.rows << QVariantMap{{QStringLiteral("doc"), doc},
-                              {QStringLiteral("all_money"), due},
-                              {QStringLiteral("paid"), paid},
-                              {QStringLiteral("paid_date"), date},
-                              {QStringLiteral("paid_code"), code},
-                              {QStringLiteral("party"), partyName},
-                              {QStringLiteral("status"), status(doc, due)},
-                              {QStringLiteral("owed_once"), once},
-                              {QStringLiteral("open"), roundMoney(static_cast<long double>(once) - paid)}};
+        r.rows.append(QVariantMap{{QStringLiteral("doc"), doc},
+                                  {QStringLiteral("all_money"), due},
+                                  {QStringLiteral("paid"), paid},
+                                  {QStringLiteral("paid_date"), date},
+                                  {QStringLiteral("paid_code"), code},
+                                  {QStringLiteral("party"), partyName},
+                                  {QStringLiteral("status"), status(doc, due)},
+                                  {QStringLiteral("owed_once"), once},
+                                  {QStringLiteral("open"), roundMoney(static_cast<long double>(once) - paid)}});
     };
-    for (const QVariantMap& pay : payments) {
+    for (const auto& pay : payments) {
         const QString doc = documentOf(pay.value(QStringLiteral("doc")));
         // A payment on no known document owes what its own row recorded.
         const double due = owed.contains(doc) ? owed.value(doc) : pay.value(QStringLiteral("recorded")).toDouble();
@@ -462,7 +468,9 @@ Result openDetail(Db& db, const Side& s, const Params& p, const Progress& progre
         add(doc, owed.value(doc), QVariant(), QString(), 0);
     const QString chosenStatus = text(p, QStringLiteral("status"));
     if (chosenStatus != QStringLiteral("全部"))
-        r.rows.removeIf([&](const QVariantMap& row) { return row.value(QStringLiteral("status")).toString() != chosenStatus; });
+        r.rows.keepIf([&, statusAt = r.rows.indexOf(QStringLiteral("status"))](qsizetype row) {
+            return r.rows.at(row, statusAt).toString() == chosenStatus;
+        });
     progress(3, 3);
     return r;
 }

@@ -42,7 +42,7 @@ QMap<QString, long double> unitCosts(Db& db, bool reference) {
     const QString sql = reference ? QStringLiteral("SELECT code AS wz_code, coalesce(ck_inprice, 0) AS q, 1 AS n FROM wzdm")
                                   : QStringLiteral("SELECT wz_code, sum(coalesce(all_money, 0)) AS q, sum(coalesce(wz_num, 0)) AS n "
                                                    "FROM %1 GROUP BY wz_code").arg(db.wholeTable(QStringLiteral("in_all")));
-    for (const QVariantMap& row : readRows(db, sql, {})) {
+    for (const auto& row : readRows(db, sql, {})) {
         const long double n = row.value(QStringLiteral("n")).toDouble();
         cost.insert(row.value(QStringLiteral("wz_code")).toString(),
                     n != 0 ? roundHalfEven(row.value(QStringLiteral("q")).toDouble() / n, 2) : 0);
@@ -93,7 +93,7 @@ Result marginQuery(Db& db, const Params& p, const Progress& progress) {
     }
     // Sales lines that belong to a sales document, summed per key and book. The lines are chosen by their
     // own date, which no index serves: they are scanned whole and their headers found by number.
-    const QList<QVariantMap> lines =
+    const Rows lines =
         readRows(db,
                  QStringLiteral("SELECT %1 AS k, max(coalesce(h.xfdm, '')) AS xfdm, l.wz_code, sum(coalesce(l.wz_num, 0)) AS num, "
                                 "sum(l.wz_money) AS net FROM %3 JOIN show_name h ON h.code = l.code WHERE %2 "
@@ -105,7 +105,7 @@ Result marginQuery(Db& db, const Params& p, const Progress& progress) {
     progress(2, 3);
 
     QMap<QString, Sums> groups;
-    for (const QVariantMap& l : lines) {
+    for (const auto& l : lines) {
         const QString book = l.value(QStringLiteral("wz_code")).toString();
         const QString k = byBook ? book : l.value(QStringLiteral("k")).toString();
         Sums& s = groups[k];
@@ -119,12 +119,12 @@ Result marginQuery(Db& db, const Params& p, const Progress& progress) {
     // Names of books and customers, from one statement each.
     QMap<QString, QVariantMap> books, customers;
     if (byBook)
-        for (const QVariantMap& w : readRows(db, QStringLiteral("SELECT code, name, shape, units, type FROM wzdm"), {}))
-            books.insert(w.value(QStringLiteral("code")).toString(), w);
+        for (const auto& w : readRows(db, QStringLiteral("SELECT code, name, shape, units, type FROM wzdm"), {}))
+            books.insert(w.value(QStringLiteral("code")).toString(), w.toMap());
     if (!byBook && mode != kByPerson)
-        for (const QVariantMap& c : readRows(db, QStringLiteral("SELECT code, unitname, region FROM xfdm"), {}))
+        for (const auto& c : readRows(db, QStringLiteral("SELECT code, unitname, region FROM xfdm"), {}))
             if (!customers.contains(c.value(QStringLiteral("code")).toString()))
-                customers.insert(c.value(QStringLiteral("code")).toString(), c);
+                customers.insert(c.value(QStringLiteral("code")).toString(), c.toMap());
 
     Result r;
     QMap<QString, Sums> rolled; // categories of books, regions of customers
@@ -164,16 +164,16 @@ Result marginQuery(Db& db, const Params& p, const Progress& progress) {
             g.cost += cost;
             continue;
         }
-        r.rows << figures(row, s.num, s.sales, cost);
+        r.rows.append(figures(row, s.num, s.sales, cost));
     }
     for (auto it = rolled.cbegin(); it != rolled.cend(); ++it) {
         const Sums& g = it.value();
         if (mode == kByCategory) {
             const long double sales = roundHalfEven(g.sales, 2), cost = roundHalfEven(g.cost, 2);
-            r.rows << figures({{QStringLiteral("type"), it.key()}, {QStringLiteral("label"), it.key()}}, g.num, sales, cost);
+            r.rows.append(figures({{QStringLiteral("type"), it.key()}, {QStringLiteral("label"), it.key()}}, g.num, sales, cost));
         } else {
-            r.rows << figures({{QStringLiteral("region"), it.key()}, {QStringLiteral("label"), it.key()}}, g.num, g.sales, g.cost,
-                              false);
+            r.rows.append(figures({{QStringLiteral("region"), it.key()}, {QStringLiteral("label"), it.key()}}, g.num, g.sales,
+                                  g.cost, false));
         }
     }
     progress(3, 3);
@@ -320,7 +320,7 @@ Result customerMarginQuery(Db& db, const Params& p, const Progress& progress) {
     where << QStringLiteral("h.xfdm = ?");
     params << customer;
     // The stored net amount of each sales line, summed per book.
-    const QList<QVariantMap> books =
+    const Rows books =
         readRows(db,
                  QStringLiteral("SELECT g.wz_code, coalesce(w.name, '') AS wz_name, coalesce(w.units, '') AS wz_unit, g.num, g.net "
                                 "FROM (SELECT l.wz_code, sum(coalesce(l.wz_num, 0)) AS num, sum(coalesce(l.wz_money, 0)) AS net "
@@ -331,7 +331,7 @@ Result customerMarginQuery(Db& db, const Params& p, const Progress& progress) {
     progress(1, 2);
     // The cost of one copy: list price × discount of every stock-in line, over the copies, to thousandths.
     QMap<QString, long double> unit;
-    for (const QVariantMap& row :
+    for (const auto& row :
          readRows(db,
                   QStringLiteral("SELECT wz_code, sum(coalesce(wz_price, 0) * coalesce(wz_num, 0) * coalesce(tax_rate, 0) / 100) AS q, "
                                  "sum(coalesce(wz_num, 0)) AS n FROM %1 GROUP BY wz_code")
@@ -341,7 +341,7 @@ Result customerMarginQuery(Db& db, const Params& p, const Progress& progress) {
         unit.insert(row.value(QStringLiteral("wz_code")).toString(),
                     n != 0 ? roundHalfEven(row.value(QStringLiteral("q")).toDouble() / n, 3) : 0);
     }
-    for (const QVariantMap& b : books) {
+    for (const auto& b : books) {
         const long double num = b.value(QStringLiteral("num")).toDouble();
         const long double sales = roundHalfEven(b.value(QStringLiteral("net")).toDouble(), 4);
         const long double cost = roundHalfEven(num * unit.value(b.value(QStringLiteral("wz_code")).toString()), 4);
@@ -355,7 +355,7 @@ Result customerMarginQuery(Db& db, const Params& p, const Progress& progress) {
         row.insert(QStringLiteral("margin_rate"),
                    sales == 0 ? QStringLiteral("0%")
                               : QString::number(double(roundHalfEven((sales - cost) / sales * 100, 0)), 'f', 0) + QLatin1Char('%'));
-        r.rows << row;
+        r.rows.append(row);
     }
     progress(2, 2);
     return r;

@@ -43,12 +43,11 @@ ReportDescription stockInQuery() {
         if (departmentTicked(p))
             addEqual(where, params, p, QStringLiteral("person"), QStringLiteral("h.name1"));
         Result r;
-        r.rows = readRows(db,
-                          QStringLiteral("SELECT h.code, h.date1, h.store, %1 AS gfmc, h.name1, h.department, "
-                                         "coalesce(h.all_money, 0) AS money1, coalesce(h.my_money, 0) AS my_money "
-                                         "FROM in_name h WHERE %2 ORDER BY %3")
-                              .arg(kSupplierName, where.join(QStringLiteral(" AND ")), db.binary(QStringLiteral("h.code"))),
-                          params);
+        r.source = headerRows(db,
+                              QStringLiteral("h.code, h.date1, h.store, %1 AS gfmc, h.name1, h.department, "
+                                             "coalesce(h.all_money, 0) AS money1, coalesce(h.my_money, 0) AS my_money")
+                                  .arg(kSupplierName),
+                              QStringLiteral("in_name"), where, params);
         progress(1, 1);
         return r;
     };
@@ -124,7 +123,7 @@ ReportDescription stockInJournal() {
         // Stock-in and return rows merged by date and goods code; the sort choice orders the rows of
         // one book on one day.
         Result r;
-        r.rows = journalRows(db, journalBranch(QStringLiteral("in_all"), QStringLiteral("in_name"), false),
+        r.source = journalRows(db, journalBranch(QStringLiteral("in_all"), QStringLiteral("in_name"), false),
                              journalBranch(QStringLiteral("togf_all"), QStringLiteral("togf_name"), true), where, params,
                              chosen(d, p, QStringLiteral("sort"),
                                     {QStringLiteral("wz_code"), QStringLiteral("remark"), QStringLiteral("gfdm")}));

@@ -48,7 +48,7 @@ ReportDescription purchaseOrderQuery() {
             addEqual(where, params, p, QStringLiteral("person"), QStringLiteral("h.name1"));
         // An order keeps its list total in wz_money and its net total in all_money.
         Result r;
-        r.rows = headerRows(db,
+        r.source = headerRows(db,
                             QStringLiteral("h.code, h.date1, %1 AS gfmc, h.department, h.name1, coalesce(h.wz_money, 0) AS my_money, "
                                            "coalesce(h.all_money, 0) AS money1")
                                 .arg(partyName(QStringLiteral("gfdm"), QStringLiteral("h.gfdm"))),
@@ -111,7 +111,7 @@ ReportDescription returnQuery(bool purchase) {
         if (departmentTicked(p))
             addEqual(where, params, p, QStringLiteral("person"), QStringLiteral("h.name1"));
         Result r;
-        r.rows = headerRows(db,
+        r.source = headerRows(db,
                             QStringLiteral("h.code, h.date1, h.store, %1 AS %2, coalesce(h.my_money, 0) AS my_money, "
                                            "coalesce(h.all_money, 0) AS all_money, h.name1, h.department")
                                 .arg(partyName(partyTable, QStringLiteral("h.") + partyTable), party),

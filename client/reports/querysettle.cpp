@@ -52,7 +52,7 @@ ReportDescription settlementQuery(const Side s) {
         if (departmentTicked(p))
             addEqual(where, params, p, QStringLiteral("person"), QStringLiteral("h.name1"));
         Result r;
-        r.rows = headerRows(db,
+        r.source = headerRows(db,
                             QStringLiteral("h.code, h.%1, h.%2, coalesce(h.all_money, 0) AS all_money, coalesce(h.%3, 0) AS %3, "
                                            "h.%4, %5 AS %6, h.department, h.name1")
                                 .arg(doc, docDate, paid, paidDate,

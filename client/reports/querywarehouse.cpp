@@ -129,7 +129,7 @@ ReportDescription warehouseList(const ListSpec& s) {
             break;
         }
         const QString places = spec.transfer ? QStringLiteral("h.in_store, h.out_store") : QStringLiteral("h.store, h.department");
-        r.rows = headerRows(db,
+        r.source = headerRows(db,
                             QStringLiteral("h.date1, h.code, %1, h.name1%2")
                                 .arg(places, spec.types.isEmpty() ? QString() : QStringLiteral(", h.type1")),
                             kind + QStringLiteral("_name"), where, params);
@@ -206,18 +206,18 @@ ReportDescription transferJournal() {
         progress(1, 2);
         // A book the goods table no longer has is valued at 0.
         Result r;
-        r.rows = readRows(db,
-                          QStringLiteral("SELECT l.date1, l.wz_code, coalesce(w.name, '') AS wz_name, coalesce(w.shape, '') AS wz_type, "
-                                         "coalesce(w.units, '') AS wz_unit, l.wz_num, coalesce(w.ck_inprice, 0) AS wz_price, "
-                                         "coalesce(w.ck_inprice, 0) * l.wz_num AS all_money, l.in_store, l.out_store, h.name1, l.code, "
-                                         "coalesce(l.remark, '') AS remark "
-                                         "FROM chg_all l JOIN chg_name h ON h.code = l.code LEFT JOIN wzdm w ON w.code = l.wz_code "
-                                         "WHERE %1 ORDER BY l.date1, %2, %3, %4")
-                              .arg(where.join(QStringLiteral(" AND ")), db.binary(QStringLiteral("l.wz_code")),
-                                   db.binary(chosen(d, p, QStringLiteral("sort"),
-                                                    {QStringLiteral("l.wz_code"), QStringLiteral("coalesce(l.remark, '')")})),
-                                   db.binary(QStringLiteral("l.code"))),
-                          params);
+        r.source = {QStringLiteral("SELECT l.date1, l.wz_code, coalesce(w.name, '') AS wz_name, coalesce(w.shape, '') AS wz_type, "
+                                   "coalesce(w.units, '') AS wz_unit, l.wz_num, coalesce(w.ck_inprice, 0) AS wz_price, "
+                                   "coalesce(w.ck_inprice, 0) * l.wz_num AS all_money, l.in_store, l.out_store, h.name1, l.code, "
+                                   "coalesce(l.remark, '') AS remark "
+                                   "FROM chg_all l JOIN chg_name h ON h.code = l.code LEFT JOIN wzdm w ON w.code = l.wz_code "
+                                   "WHERE %1")
+                        .arg(where.join(QStringLiteral(" AND "))),
+                    QStringLiteral("date1, %1, %2, %3")
+                        .arg(db.binary(QStringLiteral("wz_code")),
+                             db.binary(chosen(d, p, QStringLiteral("sort"), {QStringLiteral("wz_code"), QStringLiteral("remark")})),
+                             db.binary(QStringLiteral("code"))),
+                    params};
         progress(2, 2);
         return r;
     };

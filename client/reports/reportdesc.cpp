@@ -93,38 +93,42 @@ void addPeriod(QStringList& where, QVariantList& params, const Params& p, const 
     params << day(QStringLiteral("from")) << day(QStringLiteral("to"));
 }
 
-QList<QVariantMap> readRows(Db& db, const QString& sql, const QVariantList& params) {
-    QList<QVariantMap> rows;
-    QSqlQuery q = db.exec(sql, params);
+QString Source::sql() const {
+    return order.isEmpty() ? QStringLiteral("SELECT * FROM (%1) s").arg(select)
+                           : QStringLiteral("SELECT * FROM (%1) s ORDER BY %2").arg(select, order);
+}
+
+namespace {
+QStringList columnNames(const QSqlQuery& q) {
     const QSqlRecord rec = q.record();
     QStringList names;
     for (int i = 0; i < rec.count(); ++i)
         names << rec.fieldName(i).toLower();
-    while (q.next()) {
-        QVariantMap row;
-        for (int i = 0; i < names.size(); ++i)
-            row.insert(names[i], q.value(i));
-        rows << row;
-    }
+    return names;
+}
+} // namespace
+
+Rows readRows(Db& db, const QString& sql, const QVariantList& params) {
+    QSqlQuery q = db.stream(sql, params);
+    Rows rows(columnNames(q));
+    rows.appendFrom(q);
     return rows;
 }
 
-QList<QVariantMap> journalRows(Db& db, const QString& lines, const QString& returns, const QStringList& where,
-                               const QVariantList& params, const QString& tie) {
+Rows readRows(Db& db, const Source& source) { return readRows(db, source.sql(), source.params); }
+
+Source journalRows(Db& db, const QString& lines, const QString& returns, const QStringList& where, const QVariantList& params,
+                   const QString& tie) {
     const QString cond = QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    return readRows(db,
-                    QStringLiteral("SELECT * FROM (%1%2 UNION ALL %3%2) j ORDER BY date1, %4, %5, %6")
-                        .arg(lines, cond, returns, db.binary(QStringLiteral("wz_code")), db.binary(tie),
-                             db.binary(QStringLiteral("code"))),
-                    params + params);
+    return {QStringLiteral("%1%2 UNION ALL %3%2").arg(lines, cond, returns),
+            QStringLiteral("date1, %1, %2, %3")
+                .arg(db.binary(QStringLiteral("wz_code")), db.binary(tie), db.binary(QStringLiteral("code"))),
+            params + params};
 }
 
-QList<QVariantMap> headerRows(Db& db, const QString& select, const QString& table, const QStringList& where,
-                              const QVariantList& params) {
-    return readRows(db,
-                    QStringLiteral("SELECT %1 FROM %2 h WHERE %3 ORDER BY %4")
-                        .arg(select, table, where.join(QStringLiteral(" AND ")), db.binary(QStringLiteral("h.code"))),
-                    params);
+Source headerRows(Db& db, const QString& select, const QString& table, const QStringList& where, const QVariantList& params) {
+    return {QStringLiteral("SELECT %1 FROM %2 h WHERE %3").arg(select, table, where.join(QStringLiteral(" AND "))),
+            db.binary(QStringLiteral("code")), params};
 }
 
 ResultColumn textColumn(const QString& key, const QString& title, int width) {
@@ -237,13 +241,14 @@ ChartData chartData(const ReportDescription& d, const Result& r) {
     c.valueTitle = d.chart.valueTitle;
     QMap<QString, long double> sums;
     QStringList order;
-    for (const QVariantMap& row : r.rows) {
-        QString label = row.value(d.chart.labelColumn).toString().trimmed();
+    const int labelAt = r.rows.indexOf(d.chart.labelColumn), valueAt = r.rows.indexOf(d.chart.valueColumn);
+    for (qsizetype i = 0; i < r.rows.size(); ++i) {
+        QString label = labelAt < 0 ? QString() : r.rows.at(i, labelAt).toString().trimmed();
         if (label.isEmpty())
             label = d.chart.emptyLabel;
         if (!sums.contains(label))
             order << label;
-        sums[label] += row.value(d.chart.valueColumn).toDouble();
+        sums[label] += valueAt < 0 ? 0.0 : r.rows.at(i, valueAt).toDouble();
     }
     for (const QString& label : order)
         c.bars << ChartPoint(label, roundMoney(sums.value(label)));
@@ -367,7 +372,8 @@ QStringList refusals(const ReportDescription& d, const Params& p) {
     return out;
 }
 
-Result run(Db& db, const ReportDescription& d, const Params& p, QStringList* refused, const Progress& progress) {
+namespace {
+Result runQuery(Db& db, const ReportDescription& d, const Params& p, QStringList* refused, const Progress& progress) {
     const QStringList no = refusals(d, p);
     if (refused)
         *refused = no;
@@ -380,6 +386,46 @@ Result run(Db& db, const ReportDescription& d, const Params& p, QStringList* ref
     r.params = p;
     return r;
 }
+} // namespace
+
+Result run(Db& db, const ReportDescription& d, const Params& p, QStringList* refused, const Progress& progress) {
+    Result r = runQuery(db, d, p, refused, progress);
+    hold(db, r);
+    return r;
+}
+
+Result runStreamed(Db& db, const ReportDescription& d, const Params& p, QStringList* refused, const Progress& progress) {
+    return runQuery(db, d, p, refused, progress);
+}
+
+void hold(Db& db, Result& r) {
+    if (r.source.isNull())
+        return;
+    r.rows = readRows(db, r.source);
+    r.source = {};
+}
+
+RowCursor::RowCursor(Db& db, const Result& r) {
+    if (r.source.isNull()) {
+        held_ = &r.rows;
+        return;
+    }
+    query_.emplace(db.stream(r.source.sql(), r.source.params));
+    current_ = Rows(columnNames(*query_));
+}
+
+const QStringList& RowCursor::columns() const { return held_ ? held_->columns() : current_.columns(); }
+
+int RowCursor::indexOf(const QString& column) const { return held_ ? held_->indexOf(column) : current_.indexOf(column); }
+
+bool RowCursor::next() {
+    if (held_)
+        return ++row_ < held_->size();
+    current_.clear();
+    return current_.appendFrom(*query_, 1) == 1;
+}
+
+const QVariant& RowCursor::value(int column) const { return held_ ? held_->at(row_, column) : current_.at(0, column); }
 
 QString formatted(const ReportDescription& d, const QString& column, const QVariant& value) {
     if (value.metaType().id() == QMetaType::QDate)
@@ -388,38 +434,110 @@ QString formatted(const ReportDescription& d, const QString& column, const QVari
     return (c ? c->format : NumberFormat::text()).apply(value);
 }
 
-double columnSum(const Result& r, const QString& column) {
+double columnSum(const Rows& rows, const QString& column) {
+    const int at = rows.indexOf(column);
     long double s = 0;
-    for (const QVariantMap& row : r.rows)
-        s += row.value(column).toDouble();
+    if (at >= 0)
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            s += rows.at(i, at).toDouble();
     return double(s);
 }
+
+double columnSum(const Result& r, const QString& column) { return columnSum(r.rows, column); }
+
+Summary summarize(Db& db, const Result& r, const QStringList& columns) {
+    Summary out;
+    if (r.source.isNull()) {
+        out.rows = r.rows.size();
+        for (const QString& c : columns)
+            out.sums << columnSum(r.rows, c);
+        return out;
+    }
+    QStringList select{QStringLiteral("count(*)")};
+    for (const QString& c : columns)
+        select << QStringLiteral("sum(s.%1)").arg(checkedIdentifier(c));
+    QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM (%2) s").arg(select.join(QStringLiteral(", ")), r.source.select),
+                          r.source.params);
+    q.next();
+    out.rows = q.value(0).toLongLong();
+    for (int i = 0; i < columns.size(); ++i)
+        out.sums << q.value(i + 1).toDouble();
+    return out;
+}
+
+namespace {
+// The CSV line of a row: the description's CSV columns found once among the result's columns, each value
+// in its column's format.
+class CsvLine {
+public:
+    CsvLine(const ReportDescription& d, const QStringList& resultColumns) {
+        for (const QString& c : d.csvColumns) {
+            places_ << int(resultColumns.indexOf(c));
+            const ResultColumn* rc = d.column(c);
+            formats_ << (rc ? rc->format : NumberFormat::text());
+        }
+    }
+    template <typename Value>
+    QString of(const Value& valueAt) const {
+        QStringList values;
+        values.reserve(places_.size());
+        for (qsizetype i = 0; i < places_.size(); ++i) {
+            const QVariant& v = places_[i] < 0 ? none_ : valueAt(places_[i]);
+            values << (v.metaType().id() == QMetaType::QDate ? v.toDate().toString(QStringLiteral("yyyy-MM-dd"))
+                                                              : formats_[i].apply(v));
+        }
+        return csv::join(values);
+    }
+
+private:
+    QList<int> places_;
+    QList<NumberFormat> formats_;
+    QVariant none_;
+};
+} // namespace
 
 QStringList csvLines(const ReportDescription& shapeless, const Result& r) {
     const ReportDescription d = shapedFor(shapeless, r.params);
     QStringList lines{d.csvHeader};
     lines.reserve(r.rows.size() + 1);
-    for (const QVariantMap& row : r.rows) {
-        QStringList values;
-        for (const QString& c : d.csvColumns)
-            values << formatted(d, c, row.value(c));
-        lines << csv::join(values);
-    }
+    const CsvLine line(d, r.rows.columns());
+    for (qsizetype i = 0; i < r.rows.size(); ++i)
+        lines << line.of([&](int c) -> const QVariant& { return r.rows.at(i, c); });
     return lines;
 }
 
-void exportCsv(const ReportDescription& d, const Result& r, const QString& path) {
-    csv::writeLines(csv::withCsvSuffix(path), csvLines(d, r));
+Written exportCsv(Db& db, const ReportDescription& shapeless, const Result& r, const QString& path) {
+    const ReportDescription d = shapedFor(shapeless, r.params);
+    csv::Writer file(csv::withCsvSuffix(path));
+    file.add(d.csvHeader);
+    RowCursor rows(db, r);
+    const CsvLine line(d, rows.columns());
+    QList<int> totalAt;
+    QList<long double> sums(d.totals.size(), 0);
+    for (const Total& t : d.totals)
+        totalAt << rows.indexOf(t.column);
+    Written w;
+    while (rows.next()) {
+        file.add(line.of([&](int c) -> const QVariant& { return rows.value(c); }));
+        for (qsizetype t = 0; t < totalAt.size(); ++t)
+            if (totalAt[t] >= 0)
+                sums[t] += rows.value(totalAt[t]).toDouble();
+        ++w.rows;
+    }
+    file.commit();
+    for (long double s : sums)
+        w.totals << double(s);
+    return w;
 }
 
 printing::RowList printRows(const ReportDescription& shapeless, const Result& r) {
     const ReportDescription d = shapedFor(shapeless, r.params);
     RowList rows;
-    for (const QVariantMap& row : r.rows) {
-        QVariantMap shown = row;
+    for (qsizetype i = 0; i < r.rows.size(); ++i) {
+        QVariantMap shown = r.rows.map(i);
         for (const printing::Column& c : d.print.columns)
             if (c.format.kind == NumberFormat::Kind::Text)
-                shown[c.column] = formatted(d, c.column, row.value(c.column));
+                shown[c.column] = formatted(d, c.column, r.rows.value(i, c.column));
         rows.append(shown);
     }
     return rows;
@@ -443,11 +561,9 @@ printing::Report printReport(Db& db, const ReportDescription& shapeless, const R
     QMap<QString, QString> company;
     for (const auto& [label, key] : l.header)
         if (key.startsWith(QLatin1String("mycompany."))) {
-            const QList<QVariantMap> rows =
-                readRows(db, QStringLiteral("SELECT address, tel, email, fax FROM mycompany"), {});
-            if (!rows.isEmpty())
-                for (auto it = rows.first().cbegin(); it != rows.first().cend(); ++it)
-                    company.insert(it.key(), it.value().toString());
+            const Rows rows = readRows(db, QStringLiteral("SELECT address, tel, email, fax FROM mycompany"), {});
+            for (int c = 0; !rows.isEmpty() && c < rows.columnCount(); ++c)
+                company.insert(rows.columns()[c], rows.at(0, c).toString());
             break;
         }
     const qreal line = 5.5;
@@ -529,10 +645,13 @@ QString textTable(const ReportDescription& shapeless, const Result& r) {
     for (const ResultColumn* c : shown)
         titles << c->title;
     table << titles;
-    for (const QVariantMap& row : r.rows) {
+    QList<int> places;
+    for (const ResultColumn* c : shown)
+        places << r.rows.indexOf(c->key);
+    for (qsizetype i = 0; i < r.rows.size(); ++i) {
         QStringList values;
-        for (const ResultColumn* c : shown)
-            values << formatted(d, c->key, row.value(c->key));
+        for (qsizetype c = 0; c < shown.size(); ++c)
+            values << formatted(d, shown[c]->key, places[c] < 0 ? QVariant() : r.rows.at(i, places[c]));
         table << values;
     }
     QList<int> widths(shown.size(), 0);

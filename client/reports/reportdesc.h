@@ -2,6 +2,7 @@
 // A report as data: its filters, its set-based query, its columns, totals, CSV and printed layout.
 // One window class shows any description; kolvactl runs the same descriptions without widgets.
 #include "report.h"
+#include "rows.h"
 
 #include <QDate>
 #include <QList>
@@ -10,7 +11,10 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <QSqlQuery>
+
 #include <functional>
+#include <optional>
 
 namespace kolva {
 class Db;
@@ -114,10 +118,23 @@ struct PrintLayout {
 // A bar or a point of a chart: its label and value.
 using ChartPoint = QPair<QString, double>;
 
+// Rows still in the database: one statement, read forward-only as they are walked, never all held.
+struct Source {
+    QString select;      // the statement, without its order
+    QString order;       // its ORDER BY list, in the names of the statement's result columns
+    QVariantList params; // its values
+    bool isNull() const { return select.isEmpty(); }
+    // The whole statement: select ordered by order.
+    QString sql() const;
+};
+
 // What a run produced.
 struct Result {
     Params params; // the filter values of this run: export and print use these, not the boxes of later
-    QList<QVariantMap> rows;
+    Rows rows;
+    // The rows of a run that left them in the database (runStreamed, a query whose rows one statement
+    // gives): rows stays empty, and RowCursor reads them from here.
+    Source source;
     QStringList warnings; // shown after the run; the rows are shown all the same
     // Values the run worked out for the printed header and the CSV (the period as words ...), by key;
     // a print header key is looked up here before the filter values.
@@ -178,7 +195,7 @@ struct ReportDescription {
 
     // A second grid under the list: the lines of the row chosen in the list, with totals of their own.
     QList<ResultColumn> lineColumns;
-    std::function<QList<QVariantMap>(Db&, const QVariantMap& row)> lines;
+    std::function<Rows(Db&, const QVariantMap& row)> lines;
     QList<Total> lineTotals;
 
     // A description whose grid, CSV and print follow a Choice filter (the grouping of a margin
@@ -220,16 +237,58 @@ QStringList refusals(const ReportDescription& d, const Params& p);
 
 // Runs the report: the refusals are returned in refused (nothing runs then). Throws DbError.
 Result run(Db& db, const ReportDescription& d, const Params& p, QStringList* refused, const Progress& progress = {});
+// As run, but rows that one statement gives stay in the database (Result::source), for a reader that
+// takes them as they come: a CSV written row by row, a grid that fetches as it scrolls.
+Result runStreamed(Db& db, const ReportDescription& d, const Params& p, QStringList* refused, const Progress& progress = {});
+// The rows of a run held: those of its source read (the source then cleared). Throws DbError.
+void hold(Db& db, Result& r);
+
+// Walks the rows of a run in order: those it holds, or those of its source, read forward-only while
+// walked (no other statement may run on that connection until the walk is done).
+class RowCursor {
+public:
+    // Throws DbError.
+    RowCursor(Db& db, const Result& r);
+    const QStringList& columns() const;
+    int indexOf(const QString& column) const;
+    // Moves to the next row; false after the last. Throws DbError when the rows stop short.
+    bool next();
+    // A value of the current row by its column's place.
+    const QVariant& value(int column) const;
+
+private:
+    const Rows* held_ = nullptr;
+    qsizetype row_ = -1;
+    Rows current_; // a source's current row
+    std::optional<QSqlQuery> query_;
+};
 
 // A value of a result row as the grid, the CSV and the print show it.
 QString formatted(const ReportDescription& d, const QString& column, const QVariant& value);
-// The sum of a column over the rows (as long double, then plainly).
+// The sum of a column over the rows held (as long double, then plainly).
 double columnSum(const Result& r, const QString& column);
+double columnSum(const Rows& rows, const QString& column);
 
-// The CSV lines (header first) of a run; csv::writeLines writes them as the window's export does.
+// How many rows a run has and the sums of some of its columns.
+struct Summary {
+    qsizetype rows = 0;
+    QList<double> sums; // in the order of the columns asked for
+};
+// Counted and summed by the database in one statement for a run whose rows are in its source, over the
+// rows held otherwise. Throws DbError.
+Summary summarize(Db& db, const Result& r, const QStringList& columns);
+
+// What a CSV export wrote: its rows, and the sum of every total's column (in the order of d.totals).
+struct Written {
+    qsizetype rows = 0;
+    QList<double> totals;
+};
+// The CSV lines (header first) of a run that holds its rows; csv::writeLines writes them as the export does.
 QStringList csvLines(const ReportDescription& d, const Result& r);
-// Writes the CSV of a run to path (".csv" added when the name has none). Throws FileError, EncodingError.
-void exportCsv(const ReportDescription& d, const Result& r, const QString& path);
+// Writes the CSV of a run to path (".csv" added when the name has none) as the rows come, the totals
+// summed as they pass: the old file is replaced only once the new one is complete. Throws FileError,
+// EncodingError, DbError.
+Written exportCsv(Db& db, const ReportDescription& d, const Result& r, const QString& path);
 
 // The printed list of a run, and its rows for the engine.
 printing::Report printReport(Db& db, const ReportDescription& d, const Result& r);
@@ -248,16 +307,17 @@ QString applied(const Params& p, const QString& key);
 // Adds "column >= ? AND column <= ?" for the period of the "from" and "to" filters (today when
 // missing), the dates bound as dates.
 void addPeriod(QStringList& where, QVariantList& params, const Params& p, const QString& column);
-// The rows of a statement, keyed by the result's column names in lower case.
-QList<QVariantMap> readRows(Db& db, const QString& sql, const QVariantList& params);
+// The rows of a statement, read forward-only; the columns named by the result's column names in lower case.
+Rows readRows(Db& db, const QString& sql, const QVariantList& params);
+Rows readRows(Db& db, const Source& source);
 // A journal of document lines: the rows of two statements (the lines, then their returns) that share
 // one WHERE and its values, merged by date and goods code; tie orders the rows of one book on one day.
-QList<QVariantMap> journalRows(Db& db, const QString& lines, const QString& returns, const QStringList& where,
-                               const QVariantList& params, const QString& tie);
-// The headers of a document table (alias h) meeting where, one row each in order of their numbers;
-// select lists the result columns.
-QList<QVariantMap> headerRows(Db& db, const QString& select, const QString& table, const QStringList& where,
-                              const QVariantList& params);
+Source journalRows(Db& db, const QString& lines, const QString& returns, const QStringList& where,
+                   const QVariantList& params, const QString& tie);
+// The headers of a document table (alias h) meeting where, one row each in order of their numbers
+// (select lists the result columns, code among them).
+Source headerRows(Db& db, const QString& select, const QString& table, const QStringList& where,
+                  const QVariantList& params);
 // Grid columns: text on the left, money and quantities on the right.
 ResultColumn textColumn(const QString& key, const QString& title, int width = 90);
 ResultColumn moneyColumn(const QString& key, const QString& title, int width = 100);

@@ -5,6 +5,7 @@
 #include "errors.h"
 #include "messageservice.h"
 #include "operatortexts.h"
+#include "pgcopy.h"
 #include "preview.h"
 #include "printlabels.h"
 #include "renderer.h"
@@ -30,6 +31,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -50,13 +52,69 @@ void ResultModel::setColumns(const QList<ResultColumn>& columns) {
     for (const ResultColumn& c : columns)
         if (!c.title.isEmpty())
             shown_ << c;
+    place();
     endResetModel();
 }
 
-void ResultModel::setRows(const QList<QVariantMap>& rows) {
+void ResultModel::place() {
+    places_.clear();
+    for (const ResultColumn& c : shown_)
+        places_ << rows_.indexOf(c.key);
+}
+
+void ResultModel::setRows(const Rows& rows) {
     beginResetModel();
+    query_.reset();
     rows_ = rows;
+    place();
     endResetModel();
+}
+
+void ResultModel::setQuery(QSqlQuery query) {
+    beginResetModel();
+    const QSqlRecord record = query.record();
+    QStringList names;
+    for (int i = 0; i < record.count(); ++i)
+        names << record.fieldName(i).toLower();
+    rows_ = Rows(names);
+    query_.emplace(std::move(query));
+    place();
+    endResetModel();
+    fetchMore({});
+}
+
+void ResultModel::read(qsizetype n) {
+    try {
+        if (rows_.appendFrom(*query_, n) == n)
+            return;
+    } catch (const DbError&) {
+        query_.reset();
+        throw;
+    }
+    query_.reset(); // every row read: the connection is free again
+}
+
+bool ResultModel::canFetchMore(const QModelIndex& parent) const { return !parent.isValid() && query_.has_value(); }
+
+void ResultModel::fetchMore(const QModelIndex& parent) {
+    if (!canFetchMore(parent))
+        return;
+    // The rows of one page are read before the grid hears of them.
+    const qsizetype before = rows_.size();
+    try {
+        read(kPage);
+    } catch (const DbError& e) {
+        messages().inform(e.text()); // the rows read so far stay
+    }
+    if (rows_.size() > before) {
+        beginInsertRows({}, int(before), int(rows_.size() - 1));
+        endInsertRows();
+    }
+}
+
+void ResultModel::fetchAll() {
+    while (query_)
+        fetchMore({});
 }
 
 int ResultModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
@@ -67,14 +125,14 @@ QVariant ResultModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid())
         return {};
     const ResultColumn& c = shown_[index.column()];
-    if (role == Qt::DisplayRole) {
-        const QVariant v = rows_[index.row()].value(c.key);
+    const int at = places_[index.column()];
+    const QVariant v = at < 0 ? QVariant() : rows_.at(index.row(), at);
+    if (role == Qt::DisplayRole)
         return v.metaType().id() == QMetaType::QDate ? v.toDate().toString(QStringLiteral("yyyy-MM-dd")) : c.format.apply(v);
-    }
     if (role == Qt::TextAlignmentRole)
         return int(c.alignment | Qt::AlignVCenter);
     if (role == Qt::UserRole)
-        return rows_[index.row()].value(c.key);
+        return v;
     return {};
 }
 
@@ -89,24 +147,34 @@ QVariant ResultModel::headerData(int section, Qt::Orientation o, int role) const
 void ResultModel::sort(int column, Qt::SortOrder sortOrder) {
     if (column < 0 || column >= shown_.size())
         return;
-    const QString k = shown_[column].key;
+    // The order of every row of the run, not of those read so far: the rest are read first.
+    fetchAll();
+    const int at = places_[column];
+    if (at < 0)
+        return;
     const bool numeric = shown_[column].format.kind != printing::NumberFormat::Kind::Text;
     emit layoutAboutToBeChanged();
     // Sorted as a permutation, so the current row and the selection stay on their rows.
-    QList<int> order(rows_.size());
+    const qsizetype n = rows_.size();
+    QList<int> order(n);
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](int i, int j) {
-        const QVariant x = rows_[i].value(k), y = rows_[j].value(k);
+        const QVariant& x = rows_.at(i, at);
+        const QVariant& y = rows_.at(j, at);
         const bool less = numeric ? x.toDouble() < y.toDouble() : x.toString().localeAwareCompare(y.toString()) < 0;
         const bool more = numeric ? y.toDouble() < x.toDouble() : y.toString().localeAwareCompare(x.toString()) < 0;
         return sortOrder == Qt::AscendingOrder ? less : more;
     });
-    QList<int> place(rows_.size());
-    QList<QVariantMap> sorted;
-    sorted.reserve(rows_.size());
-    for (int n = 0; n < order.size(); ++n) {
-        place[order[n]] = n;
-        sorted << rows_[order[n]];
+    QList<int> place(n);
+    Rows sorted(rows_.columns());
+    sorted.reserve(n);
+    QVariantList values;
+    for (int k = 0; k < order.size(); ++k) {
+        place[order[k]] = k;
+        values.clear();
+        for (int c = 0; c < rows_.columnCount(); ++c)
+            values << rows_.at(order[k], c);
+        sorted.append(values);
     }
     rows_ = std::move(sorted);
     const QModelIndexList before = persistentIndexList();
@@ -123,10 +191,104 @@ ReportWindow::ReportWindow(const ReportDescription& d, QWidget* parent) : ui::Wo
     setObjectName(d_.windowClass);
     setWindowTitle(d_.caption + get_software_name());
     auto* layout = new QVBoxLayout(this);
+    auto* bar = new QHBoxLayout;
+    bar->addLayout(filterBar());
+    bar->addStretch();
+    bar->addLayout(buttonColumn());
+    layout->addLayout(bar);
+    addGrid(layout);
+    addFoot(layout);
+    addLineGrid(layout);
+    resize(d_.chart.enabled() ? 1280 : 980, d_.lines || d_.chart.enabled() ? 700 : 600);
+}
 
+QWidget* ReportWindow::filterBox(const Filter& f) {
+    QWidget* box = nullptr;
+    switch (f.kind) {
+    case Filter::Kind::Store: {
+        auto* c = new QComboBox(this);
+        c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        refillStores(c, f.items);
+        c->setCurrentIndex(-1);
+        // The warehouses as they are now, each time the box is entered.
+        ui::whenEntered(c, [this, c, fixed = f.items] { refillStores(c, fixed); });
+        box = c;
+        break;
+    }
+    case Filter::Kind::Choice: {
+        auto* c = new QComboBox(this);
+        c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        c->addItems(f.items);
+        c->setCurrentIndex(-1);
+        box = c;
+        break;
+    }
+    case Filter::Kind::List: {
+        auto* c = new QComboBox(this);
+        c->setEditable(true);
+        c->setInsertPolicy(QComboBox::NoInsert);
+        c->setMinimumWidth(150);
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        refillList(c, f.listSql, {});
+        c->setCurrentIndex(-1);
+        ui::whenEntered(c, [this, c, &f] {
+            // A person box follows the department chosen: its employees only, a person of another
+            // department no longer chosen. With no department, every employee again.
+            auto* by = qobject_cast<QComboBox*>(boxes_.value(f.narrowedBy));
+            if (const QString v = by ? by->currentText().trimmed() : QString(); !v.isEmpty())
+                refillList(c, f.narrowedSql, {}, {v}, false);
+            else
+                refillList(c, f.listSql, {});
+        });
+        box = c;
+        break;
+    }
+    case Filter::Kind::Search: {
+        auto* e = new QLineEdit(this);
+        e->setMinimumWidth(120);
+        connect(e, &QLineEdit::returnPressed, this, &ReportWindow::findBitBtnClick);
+        box = e;
+        break;
+    }
+    case Filter::Kind::Date: {
+        box = new ui::DateBox(QDate::currentDate(), this);
+        break;
+    }
+    case Filter::Kind::Radio: {
+        // One button per item in a row of their own; the group keeps one of them chosen.
+        auto* row = new QWidget(this);
+        auto* rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(0, 0, 0, 0);
+        auto* group = new QButtonGroup(row);
+        for (qsizetype n = 0; n < f.items.size(); ++n) {
+            auto* b = new QRadioButton(f.items[n], row);
+            b->setObjectName(f.radioNames.value(n));
+            group->addButton(b);
+            rowLayout->addWidget(b);
+        }
+        box = row;
+        break;
+    }
+    }
+    if (f.initial) {
+        const QString v = f.initial();
+        if (auto* c = qobject_cast<QComboBox*>(box))
+            c->setCurrentIndex(c->findText(v));
+        else if (auto* e = qobject_cast<QLineEdit*>(box))
+            e->setText(v);
+        else
+            for (QRadioButton* b : box->findChildren<QRadioButton*>())
+                b->setChecked(b->text() == v);
+    } else if (auto* c = qobject_cast<QComboBox*>(box); c && !f.emptyMessage.isEmpty() && !c->isEditable() && c->count() > 0) {
+        // A choice that may not stay empty opens on its first entry: a query runs as it opens.
+        c->setCurrentIndex(0);
+    }
+    return box;
+}
+
+QVBoxLayout* ReportWindow::filterBar() {
     // Filter bar, the boxes in the order their checks run, in rows no wider than what leaves room for
     // the buttons on a 1366 pixel screen. The buttons stand to the right of the first row.
-    auto* bar = new QHBoxLayout;
     auto* rows = new QVBoxLayout;
     QList<QHBoxLayout*> rowList;
     int rowWidth = 0;
@@ -148,86 +310,7 @@ ReportWindow::ReportWindow(const ReportDescription& d, QWidget* parent) : ui::Wo
             checks_.insert(f.key, tick);
             label = tick;
         }
-        QWidget* box = nullptr;
-        switch (f.kind) {
-        case Filter::Kind::Store: {
-            auto* c = new QComboBox(this);
-            c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-            refillStores(c, f.items);
-            c->setCurrentIndex(-1);
-            // The warehouses as they are now, each time the box is entered.
-            ui::whenEntered(c, [this, c, fixed = f.items] { refillStores(c, fixed); });
-            box = c;
-            break;
-        }
-        case Filter::Kind::Choice: {
-            auto* c = new QComboBox(this);
-            c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-            c->addItems(f.items);
-            c->setCurrentIndex(-1);
-            box = c;
-            break;
-        }
-        case Filter::Kind::List: {
-            auto* c = new QComboBox(this);
-            c->setEditable(true);
-            c->setInsertPolicy(QComboBox::NoInsert);
-            c->setMinimumWidth(150);
-            c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-            refillList(c, f.listSql, {});
-            c->setCurrentIndex(-1);
-            ui::whenEntered(c, [this, c, &f] {
-                // A person box follows the department chosen: its employees only, a person of another
-                // department no longer chosen. With no department, every employee again.
-                auto* by = qobject_cast<QComboBox*>(boxes_.value(f.narrowedBy));
-                if (const QString v = by ? by->currentText().trimmed() : QString(); !v.isEmpty())
-                    refillList(c, f.narrowedSql, {}, {v}, false);
-                else
-                    refillList(c, f.listSql, {});
-            });
-            box = c;
-            break;
-        }
-        case Filter::Kind::Search: {
-            auto* e = new QLineEdit(this);
-            e->setMinimumWidth(120);
-            connect(e, &QLineEdit::returnPressed, this, &ReportWindow::findBitBtnClick);
-            box = e;
-            break;
-        }
-        case Filter::Kind::Date: {
-            box = new ui::DateBox(QDate::currentDate(), this);
-            break;
-        }
-        case Filter::Kind::Radio: {
-            // One button per item in a row of their own; the group keeps one of them chosen.
-            auto* row = new QWidget(this);
-            auto* rowLayout = new QHBoxLayout(row);
-            rowLayout->setContentsMargins(0, 0, 0, 0);
-            auto* group = new QButtonGroup(row);
-            for (qsizetype n = 0; n < f.items.size(); ++n) {
-                auto* b = new QRadioButton(f.items[n], row);
-                b->setObjectName(f.radioNames.value(n));
-                group->addButton(b);
-                rowLayout->addWidget(b);
-            }
-            box = row;
-            break;
-        }
-        }
-        if (f.initial) {
-            const QString v = f.initial();
-            if (auto* c = qobject_cast<QComboBox*>(box))
-                c->setCurrentIndex(c->findText(v));
-            else if (auto* e = qobject_cast<QLineEdit*>(box))
-                e->setText(v);
-            else
-                for (QRadioButton* b : box->findChildren<QRadioButton*>())
-                    b->setChecked(b->text() == v);
-        } else if (auto* c = qobject_cast<QComboBox*>(box); c && !f.emptyMessage.isEmpty() && !c->isEditable() && c->count() > 0) {
-            // A choice that may not stay empty opens on its first entry: a query runs as it opens.
-            c->setCurrentIndex(0);
-        }
+        QWidget* box = filterBox(f);
         if (!f.objectName.isEmpty())
             box->setObjectName(f.objectName);
         box->setAccessibleName(f.label);
@@ -264,8 +347,11 @@ ReportWindow::ReportWindow(const ReportDescription& d, QWidget* parent) : ui::Wo
     }
     for (QHBoxLayout* r : rowList)
         r->addStretch();
-    bar->addLayout(rows);
-    bar->addStretch();
+    return rows;
+}
+
+// 查询, 打印, 导出数据 (the chart's two where there is one) and 退出, in a column right of the filter bar.
+QVBoxLayout* ReportWindow::buttonColumn() {
     auto* buttons = new QHBoxLayout;
     auto button = [this](const char* name, const QString& text) {
         auto* b = new QPushButton(text, this);
@@ -301,9 +387,11 @@ ReportWindow::ReportWindow(const ReportDescription& d, QWidget* parent) : ui::Wo
     auto* side = new QVBoxLayout;
     side->addLayout(buttons);
     side->addStretch();
-    bar->addLayout(side);
-    layout->addLayout(bar);
+    return side;
+}
 
+// The grid, and the chart beside it where the description has one.
+void ReportWindow::addGrid(QVBoxLayout* layout) {
     grid_ = makeGrid(QStringLiteral("DBGrid1"), d_.caption, d_.columns);
     model_ = qobject_cast<ResultModel*>(grid_->model());
     grid_->setSortingEnabled(true);
@@ -337,7 +425,10 @@ ReportWindow::ReportWindow(const ReportDescription& d, QWidget* parent) : ui::Wo
     } else {
         layout->addWidget(grid_, 1);
     }
+}
 
+// The note under the grid, the status and progress of a run, and the totals.
+void ReportWindow::addFoot(QVBoxLayout* layout) {
     if (!d_.note.isEmpty()) {
         auto* note = new QLabel(d_.note, this);
         note->setObjectName(QStringLiteral("noteLabel"));
@@ -356,7 +447,9 @@ ReportWindow::ReportWindow(const ReportDescription& d, QWidget* parent) : ui::Wo
     foot->addStretch();
     addTotals(foot, d_.totals, totals_);
     layout->addLayout(foot);
+}
 
+void ReportWindow::addLineGrid(QVBoxLayout* layout) {
     // The lines of the chosen row: clicking a row or moving through the list shows them.
     if (d_.lines) {
         QTableView* lines = makeGrid(QStringLiteral("DBGrid2"), d_.caption + QStringLiteral("明细"), d_.lineColumns);
@@ -369,7 +462,6 @@ ReportWindow::ReportWindow(const ReportDescription& d, QWidget* parent) : ui::Wo
         addTotals(lineFoot, d_.lineTotals, lineTotals_);
         layout->addLayout(lineFoot);
     }
-    resize(d_.chart.enabled() ? 1280 : 980, d_.lines || d_.chart.enabled() ? 700 : 600);
 }
 
 QTableView* ReportWindow::makeGrid(const QString& name, const QString& accessibleName, const QList<ResultColumn>& columns) {
@@ -491,9 +583,29 @@ Params ReportWindow::params() const {
     return p;
 }
 
+ReportWindow::~ReportWindow() { dropRows(); }
+
+void ReportWindow::dropRows() {
+    if (model_->canFetchMore({}) && gridDb_ && gridDb_->isPostgres()) {
+        // A list left partly read: the server stops it rather than send the rest for nothing, and the
+        // connection goes too, so that a cancel arriving late cannot reach the next run's statement.
+        pgcopy::cancel(*gridDb_);
+        model_->clear();
+        gridDb_.reset();
+    }
+    model_->clear(); // the rows' statement before the connection it runs on
+}
+
+Db& ReportWindow::gridDb() {
+    if (!gridDb_)
+        gridDb_ = std::make_unique<Db>(Tdm1::instance().db().params());
+    return *gridDb_;
+}
+
 void ReportWindow::clearResult() {
     result_ = {};
-    model_->setRows({});
+    rowCount_ = 0;
+    dropRows();
     showLines(-1);
     for (QLineEdit* e : totals_)
         e->clear();
@@ -529,7 +641,7 @@ void ReportWindow::showChart() {
 }
 
 void ReportWindow::saveChart(const QString& given) {
-    if (result_.rows.isEmpty()) {
+    if (!hasRows()) {
         messages().inform(texts::kNothingToPrint);
         return;
     }
@@ -542,7 +654,7 @@ void ReportWindow::saveChart(const QString& given) {
 }
 
 void ReportWindow::printChart(const QString& pdfPath) {
-    if (result_.rows.isEmpty()) {
+    if (!hasRows()) {
         messages().inform(texts::kNothingToPrint);
         return;
     }
@@ -575,14 +687,25 @@ void ReportWindow::findBitBtnClick() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     qApp->processEvents(QEventLoop::ExcludeUserInputEvents);
     Result r;
+    Summary summary;
+    QStringList totalled;
+    for (const Total& t : d_.totals)
+        totalled << t.column;
     const bool done = guarded([&] {
-        r = run(Tdm1::instance().db(), d_, p, nullptr, [this](int step, int steps) {
+        Db& db = Tdm1::instance().db();
+        r = runStreamed(db, d_, p, nullptr, [this](int step, int steps) {
             progress_->setMaximum(steps);
             progress_->setValue(step);
             qApp->processEvents(QEventLoop::ExcludeUserInputEvents);
         });
         if (barView_)
-            addTrend(Tdm1::instance().db(), d_, r);
+            addTrend(db, d_, r);
+        // A long list is counted and totalled by the database; the grid reads its rows as it scrolls.
+        summary = summarize(db, r, totalled);
+        if (r.source.isNull())
+            model_->setRows(r.rows);
+        else
+            model_->setQuery(gridDb().stream(r.source.sql(), r.source.params));
     });
     QApplication::restoreOverrideCursor();
     progress_->setVisible(false);
@@ -591,43 +714,46 @@ void ReportWindow::findBitBtnClick() {
         return;
     }
     result_ = std::move(r);
-    model_->setRows(result_.rows);
+    rowCount_ = summary.rows;
     grid_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    if (lineModel_ && !result_.rows.isEmpty())
+    if (lineModel_ && hasRows())
         grid_->setCurrentIndex(model_->index(0, 0)); // the first document's lines
-    if (!result_.rows.isEmpty() || !d_.blankTotalsWhenEmpty)
+    if (hasRows() || !d_.blankTotalsWhenEmpty)
         for (int i = 0; i < d_.totals.size(); ++i)
-            totals_[i]->setText(d_.totals[i].format.apply(columnSum(result_, d_.totals[i].column)));
+            totals_[i]->setText(d_.totals[i].format.apply(summary.sums[i]));
     showChart();
     status_->setText(d_.doneMessage);
     for (const QString& w : result_.warnings)
         messages().inform(w);
-    const bool empty = result_.rows.isEmpty();
+    const bool empty = !hasRows();
     if (empty && !d_.emptyMessage.isEmpty())
         messages().inform(d_.emptyMessage);
 }
 
 void ReportWindow::exportData(const QString& given) {
-    if (result_.rows.isEmpty())
+    if (!hasRows())
         return;
     const QString path = given.isEmpty() ? ui::service().saveFileName(QStringLiteral("导出数据"), QStringLiteral("csv file (*.csv)"),
                                                                        d_.caption + QStringLiteral(".csv"))
                                          : given;
     if (path.isEmpty())
         return;
-    if (guarded([&] { exportCsv(d_, result_, path); }))
+    if (guarded([&] { exportCsv(Tdm1::instance().db(), d_, result_, path); }))
         messages().inform(texts::kExported);
 }
 
 void ReportWindow::print(const QString& pdfPath) {
-    if (result_.rows.isEmpty()) {
+    if (!hasRows()) {
         messages().inform(texts::kNothingToPrint);
         return;
     }
     guarded([&] {
         Db& db = Tdm1::instance().db();
-        const printing::Report report = printReport(db, d_, result_);
-        const printing::RowList rows = printRows(d_, result_);
+        // The printed list takes every row of the run at once.
+        Result held = result_;
+        hold(db, held);
+        const printing::Report report = printReport(db, d_, held);
+        const printing::RowList rows = printRows(d_, held);
         if (pdfPath.isEmpty())
             printing::preview(report, rows, this);
         else

@@ -77,7 +77,7 @@ ReportDescription salesJournal() {
         }
         progress(1, 2);
         Result r;
-        r.rows = journalRows(db, salesBranch(QStringLiteral("show_all"), QStringLiteral("show_name"), false),
+        r.source = journalRows(db, salesBranch(QStringLiteral("show_all"), QStringLiteral("show_name"), false),
                              salesBranch(QStringLiteral("toxf_all"), QStringLiteral("toxf_name"), true), where, params,
                              chosen(d, p, QStringLiteral("sort"),
                                     {QStringLiteral("wz_code"), QStringLiteral("xfdm"), QStringLiteral("remark")}));
@@ -170,13 +170,11 @@ ReportDescription salesQuery() {
                 addEqual(where, params, p, QStringLiteral("department"), QStringLiteral("h.department"));
         }
         Result r;
-        r.rows = readRows(db,
-                          QStringLiteral("SELECT h.code, h.date1, h.store, %1 AS xfmc, h.name1, h.department, h.type1, "
-                                         "coalesce(h.wz_money, 0) AS money1, coalesce(h.all_money, 0) AS my_money "
-                                         "FROM show_name h WHERE %2 ORDER BY %3")
-                              .arg(partyName(QStringLiteral("xfdm"), QStringLiteral("h.xfdm")), where.join(QStringLiteral(" AND ")),
-                                   db.binary(QStringLiteral("h.code"))),
-                          params);
+        r.source = headerRows(db,
+                              QStringLiteral("h.code, h.date1, h.store, %1 AS xfmc, h.name1, h.department, h.type1, "
+                                             "coalesce(h.wz_money, 0) AS money1, coalesce(h.all_money, 0) AS my_money")
+                                  .arg(partyName(QStringLiteral("xfdm"), QStringLiteral("h.xfdm"))),
+                              QStringLiteral("show_name"), where, params);
         progress(1, 1);
         return r;
     };
@@ -234,12 +232,11 @@ ReportDescription salesOrderQuery() {
         if (departmentTicked(p))
             addEqual(where, params, p, QStringLiteral("person"), QStringLiteral("h.name1"));
         Result r;
-        r.rows = readRows(db,
-                          QStringLiteral("SELECT h.code, h.date1, h.status, %1 AS xfmc, h.name1, coalesce(h.wz_money, 0) AS money1, "
-                                         "coalesce(h.my_money, 0) AS my_money FROM reshow_name h WHERE %2 ORDER BY %3")
-                              .arg(partyName(QStringLiteral("xfdm"), QStringLiteral("h.xfdm")), where.join(QStringLiteral(" AND ")),
-                                   db.binary(QStringLiteral("h.code"))),
-                          params);
+        r.source = headerRows(db,
+                              QStringLiteral("h.code, h.date1, h.status, %1 AS xfmc, h.name1, coalesce(h.wz_money, 0) AS money1, "
+                                             "coalesce(h.my_money, 0) AS my_money")
+                                  .arg(partyName(QStringLiteral("xfdm"), QStringLiteral("h.xfdm"))),
+                              QStringLiteral("reshow_name"), where, params);
         progress(1, 1);
         return r;
     };

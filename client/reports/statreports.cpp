@@ -120,19 +120,24 @@ Result statQuery(Db& db, Span span, Side side, const Params& p, const Progress& 
                                      "ORDER BY %2")
                           .arg(g.sql, db.binary(QStringLiteral("g.wz_code"))),
                       g.params);
-    for (QVariantMap& row : r.rows) {
-        const double num = row.value(QStringLiteral("wz_num")).toDouble();
-        const long double money = row.value(QStringLiteral("wz_money")).toDouble();
+    const int numAt = r.rows.indexOf(QStringLiteral("wz_num")), moneyAt = r.rows.indexOf(QStringLiteral("wz_money"));
+    const int priceAt = r.rows.addColumn(QStringLiteral("wz_price"));
+    // The period and the warehouse, the same on every row.
+    const QList<QPair<int, QVariant>> same{{r.rows.addColumn(QStringLiteral("year1")), g.period.year1},
+                                           {r.rows.addColumn(QStringLiteral("month1")), g.period.month1},
+                                           {r.rows.addColumn(QStringLiteral("day1")), g.period.day1},
+                                           {r.rows.addColumn(QStringLiteral("period")), g.period.csvFirst},
+                                           {r.rows.addColumn(QStringLiteral("store")), g.store}};
+    for (qsizetype i = 0; i < r.rows.size(); ++i) {
+        const double num = r.rows.at(i, numAt).toDouble();
+        const long double money = r.rows.at(i, moneyAt).toDouble();
         // Stock-in averages stand unrounded; sales averages are rounded to thousandths.
         long double price = num != 0 ? money / num : 0;
         if (side == Side::Sales)
             price = roundHalfEven(price, 3);
-        row.insert(QStringLiteral("wz_price"), double(price));
-        row.insert(QStringLiteral("year1"), g.period.year1);
-        row.insert(QStringLiteral("month1"), g.period.month1);
-        row.insert(QStringLiteral("day1"), g.period.day1);
-        row.insert(QStringLiteral("period"), g.period.csvFirst);
-        row.insert(QStringLiteral("store"), g.store);
+        r.rows.set(i, priceAt, double(price));
+        for (const auto& [at, value] : same)
+            r.rows.set(i, at, value);
     }
     r.values.insert(QStringLiteral("period"), g.period.words);
     progress(2, 2);
@@ -144,7 +149,7 @@ Result statQuery(Db& db, Span span, Side side, const Params& p, const Progress& 
 QList<ChartPoint> statTrend(Db& db, Span span, Side side, const Params& p) {
     const Gathered g = gather(db, span, side, p);
     QMap<QDate, long double> byDay;
-    for (const QVariantMap& d : readRows(db, QStringLiteral("SELECT date1, sum(net) AS net FROM (%1) x GROUP BY date1").arg(g.sql),
+    for (const auto& d : readRows(db, QStringLiteral("SELECT date1, sum(net) AS net FROM (%1) x GROUP BY date1").arg(g.sql),
                                          g.params))
         byDay[d.value(QStringLiteral("date1")).toDate()] += d.value(QStringLiteral("net")).toDouble();
     const QDate today = QDate::currentDate();

@@ -35,12 +35,13 @@ Filter sortFilter(const QString& code, const QString& name) {
 
 
 // The book's stock-balance rows not described in the goods table: shown, and named in a warning.
-QStringList unknownGoods(const QList<QVariantMap>& rows) {
+QStringList unknownGoods(const Rows& rows) {
     QStringList codes;
     QSet<QString> named;
-    for (const QVariantMap& r : rows) {
-        const QString code = r.value(QStringLiteral("code1")).toString();
-        if (!r.value(QStringLiteral("known")).toBool() && !named.contains(code)) {
+    const int codeAt = rows.indexOf(QStringLiteral("code1")), knownAt = rows.indexOf(QStringLiteral("known"));
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QString code = rows.at(i, codeAt).toString();
+        if (!rows.at(i, knownAt).toBool() && !named.contains(code)) {
             named.insert(code);
             codes << code;
         }
@@ -48,13 +49,6 @@ QStringList unknownGoods(const QList<QVariantMap>& rows) {
     if (codes.isEmpty())
         return {};
     return {QStringLiteral("以下图书代码在图书资料中没有,请运行库存校验: ") + codes.join(QLatin1Char(','))};
-}
-
-QVariantMap rowOf(const QSqlQuery& q, const QStringList& names) {
-    QVariantMap row;
-    for (int i = 0; i < names.size(); ++i)
-        row.insert(names[i], q.value(i));
-    return row;
 }
 
 // The balance rows of the chosen warehouse (or all) whose code, name or format contains the search
@@ -110,11 +104,11 @@ QString sortOrder(Db& db, const ReportDescription& d, const Params& p, const QSt
     return QStringLiteral(" ORDER BY ") + code;
 }
 
-QList<QVariantMap> read(Db& db, const QString& sql, const QVariantList& params, const QStringList& names) {
-    QList<QVariantMap> rows;
-    QSqlQuery q = db.exec(sql, params);
-    while (q.next())
-        rows << rowOf(q, names);
+// The rows of a statement, its columns named by names in their order.
+Rows read(Db& db, const QString& sql, const QVariantList& params, const QStringList& names) {
+    Rows rows(names);
+    QSqlQuery q = db.stream(sql, params);
+    rows.appendFrom(q);
     return rows;
 }
 
@@ -190,46 +184,52 @@ ReportDescription valueReport() {
         const Balance b = balance(db, p, false);
         const QString order = summed ? sortOrder(db, d, p, QStringLiteral("sum(k.num) OVER (PARTITION BY k.code1)"))
                                      : sortOrder(db, d, p, QStringLiteral("k.num"));
-        QList<QVariantMap> rows = read(db, b.columns + b.from + order, b.params, kBalanceNames);
+        Rows rows = read(db, b.columns + b.from + order, b.params, kBalanceNames);
         progress(2, 3);
+        const int codeAt = rows.indexOf(QStringLiteral("code1")), numAt = rows.indexOf(QStringLiteral("num")),
+                  knownAt = rows.indexOf(QStringLiteral("known")), storeAt = rows.indexOf(QStringLiteral("store"));
         // The weighted purchase price of the books listed: the lines of a few books through the goods-code
         // index, of many in one ordered pass over all stock-in lines.
         TgrobalsForm g(db);
         QStringList listed;
-        for (const QVariantMap& row : rows)
-            listed << row.value(QStringLiteral("code1")).toString();
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            listed << rows.at(i, codeAt).toString();
         const QHash<QString, double> prices = listed.size() <= 2000 ? g.jj_prices(listed) : g.jj_prices();
         tx.commit();
         Result r;
-        for (QVariantMap& row : rows) {
-            const double price = prices.value(row.value(QStringLiteral("code1")).toString(), 0.0);
-            row[QStringLiteral("price1")] = price;
-            row[QStringLiteral("money1")] = roundMoney((long double)row.value(QStringLiteral("num")).toDouble() * price);
+        const int priceAt = rows.addColumn(QStringLiteral("price1")), moneyAt = rows.addColumn(QStringLiteral("money1"));
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            const double price = prices.value(rows.at(i, codeAt).toString(), 0.0);
+            rows.set(i, priceAt, price);
+            rows.set(i, moneyAt, roundMoney((long double)rows.at(i, numAt).toDouble() * price));
         }
         if (!summed) {
             r.rows = std::move(rows);
         } else {
             // One row per book: the quantities and the values of its warehouses summed, the price from them.
-            for (int i = 0; i < rows.size();) {
-                QVariantMap sum = rows[i];
+            r.rows = Rows(rows.columns());
+            for (qsizetype i = 0; i < rows.size();) {
                 long double num = 0, money = 0;
                 bool known = false;
-                int j = i;
-                for (; j < rows.size() && rows[j].value(QStringLiteral("code1")) == sum.value(QStringLiteral("code1")); ++j) {
-                    num += rows[j].value(QStringLiteral("num")).toDouble();
-                    money += rows[j].value(QStringLiteral("money1")).toDouble();
-                    known = known || rows[j].value(QStringLiteral("known")).toBool();
+                qsizetype j = i;
+                for (; j < rows.size() && rows.at(j, codeAt) == rows.at(i, codeAt); ++j) {
+                    num += rows.at(j, numAt).toDouble();
+                    money += rows.at(j, moneyAt).toDouble();
+                    known = known || rows.at(j, knownAt).toBool();
                 }
+                QVariantList sum;
+                for (int c = 0; c < rows.columnCount(); ++c)
+                    sum << rows.at(i, c);
                 i = j;
                 if (num == 0)
                     continue;
                 const double value = roundMoney(money);
-                sum[QStringLiteral("num")] = double(num);
-                sum[QStringLiteral("money1")] = value;
-                sum[QStringLiteral("price1")] = double(roundHalfEven(value / num, 3));
-                sum[QStringLiteral("store")] = kAllStores;
-                sum[QStringLiteral("known")] = known;
-                r.rows << sum;
+                sum[numAt] = double(num);
+                sum[moneyAt] = value;
+                sum[priceAt] = double(roundHalfEven(value / num, 3));
+                sum[storeAt] = kAllStores;
+                sum[knownAt] = known;
+                r.rows.append(sum);
             }
         }
         r.warnings = unknownGoods(r.rows);
@@ -442,13 +442,18 @@ ReportDescription detailReport() {
         Result r;
         r.rows = read(db, sql, params, names);
         progress(2, 3);
-        for (QVariantMap& row : r.rows) {
+        QList<int> movementAt;
+        for (const Movement& m : kMovements)
+            movementAt << r.rows.indexOf(QString::fromLatin1(m.column));
+        const int numAt = r.rows.addColumn(QStringLiteral("num")), storeAt = r.rows.addColumn(QStringLiteral("store")),
+                  lastAt = r.rows.addColumn(QStringLiteral("last_num"));
+        for (qsizetype i = 0; i < r.rows.size(); ++i) {
             long double num = 0;
-            for (const Movement& m : kMovements)
-                num += m.sign * (long double)row.value(QString::fromLatin1(m.column)).toDouble();
-            row[QStringLiteral("num")] = double(num);
-            row[QStringLiteral("store")] = store;
-            row[QStringLiteral("last_num")] = 0;
+            for (qsizetype m = 0; m < movementAt.size(); ++m)
+                num += kMovements[m].sign * (long double)r.rows.at(i, movementAt[m]).toDouble();
+            r.rows.set(i, numAt, double(num));
+            r.rows.set(i, storeAt, store);
+            r.rows.set(i, lastAt, 0);
         }
         r.warnings = unknownGoods(r.rows);
         progress(3, 3);

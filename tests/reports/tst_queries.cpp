@@ -178,7 +178,7 @@ private slots:
         QFETCH(QStringList, totals);
         const Result r = runReport(word, params);
         QStringList got;
-        for (const QVariantMap& row : r.rows)
+        for (const auto& row : r.rows)
             got << row.value("code").toString();
         QCOMPARE(got, codes);
         for (const QString& t : totals) {
@@ -303,7 +303,7 @@ private slots:
         child<QRadioButton>(w, "loan2Button")->setChecked(true);
         test::click(w, "findBitBtn");
         QCOMPARE(w.model()->rowCount(), 1);
-        QCOMPARE(w.result().rows.first().value("type1").toString(), QString("借入"));
+        QCOMPARE(w.model()->rows().first().value("type1").toString(), QString("借入"));
         w.print(f->t->dir() + "/loan.pdf");
         QVERIFY(test::pdfText(f->t->dir() + "/loan.pdf").contains("方式：借入"));
         child<QCheckBox>(w, "modeCheckBox")->setChecked(false);

@@ -34,7 +34,7 @@ QByteArray fileBytes(const QString& path) {
 // code/store/num of each row, for comparing results in a line.
 QStringList brief(const Result& r, const QString& extra = {}) {
     QStringList out;
-    for (const QVariantMap& row : r.rows) {
+    for (const auto& row : r.rows) {
         QString s = row.value("code1").toString() + "/" + row.value("store").toString() + "/" +
                     QString::number(row.value("num").toDouble());
         if (!extra.isEmpty())
@@ -99,9 +99,9 @@ Params with(Params p, const Params& more) {
 }
 
 // The values of some columns of each row, joined by "/".
-QStringList pick(const Result& r, const QStringList& columns) {
+QStringList pick(const Rows& rows, const QStringList& columns) {
     QStringList out;
-    for (const QVariantMap& row : r.rows) {
+    for (const auto& row : rows) {
         QStringList v;
         for (const QString& c : columns) {
             const QVariant x = row.value(c);
@@ -111,6 +111,62 @@ QStringList pick(const Result& r, const QStringList& columns) {
     }
     return out;
 }
+QStringList pick(const Result& r, const QStringList& columns) { return pick(r.rows, columns); }
+
+// A month of stock-in lines, many more than the grid reads at once, and a few purchase returns: each line's
+// figures worked out here in whole cents, so that the sums the tests expect come from neither the database
+// nor the program.
+struct LongJournal {
+    static constexpr int kLines = 20000, kReturns = 100;
+    qint64 net = 0, list = 0;               // cents: 实洋 and 码洋 over the journal, returns taken off
+    QMap<QString, int> rows;                // "单号/图书代码/数量" of every row, counted
+    static QString money(qint64 cents) {
+        return QString::number(double(cents) / 100, 'f', 2);
+    }
+    void fill(Db& db) {
+        const QString goods[] = {"A-00001", "A-00002", "B-00003", "B-00004", "C-00005"};
+        auto insert = [&db](const QString& table, const QStringList& columns, const QList<QVariantList>& rows) {
+            const QString one = "(" + marks(columns.size()) + ")";
+            const qsizetype per = std::max<qsizetype>(1, db.valuesPerStatement() / columns.size());
+            for (qsizetype i = 0; i < rows.size(); i += per) {
+                const QList<QVariantList> part = rows.mid(i, per);
+                QVariantList values;
+                for (const QVariantList& r : part)
+                    values << r;
+                db.write("INSERT INTO " + table + " (" + columns.join(", ") + ") VALUES " + QStringList(part.size(), one).join(", "),
+                         values);
+            }
+        };
+        QList<QVariantList> heads, lines, returnHeads, returns;
+        // A document a line, so that the journal's order (date, book, number) is the same on every run.
+        for (int d = 0; d < kLines; ++d)
+            heads << QVariantList{QString("CG-2605%1").arg(d, 6, 10, QChar('0')), QDate(2026, 5, 1 + d % 28), "总仓"};
+        for (int i = 0; i < kLines + kReturns; ++i) {
+            const bool isReturn = i >= kLines;
+            const int doc = isReturn ? i - kLines : i;
+            const QString code = QString(isReturn ? "TH-2605%1" : "CG-2605%1").arg(doc, 6, 10, QChar('0'));
+            const QDate day(2026, 5, 1 + doc % 28);
+            const qint64 num = i % 9 + 1, price = 1000 + (i % 37) * 7, rate = 50 + (i % 6) * 5;
+            const qint64 gross = num * price, after = (gross * rate + 50) / 100;
+            const QString book = goods[i % 5];
+            // A stock-in line keeps its list amount in wz_money and its net in all_money, a return the other way.
+            const QVariantList row{code, day, book, double(num), double(price) / 100, double(rate), "总仓",
+                                   double(isReturn ? after : gross) / 100, double(isReturn ? gross : after) / 100};
+            (isReturn ? returns : lines) << row;
+            net += isReturn ? -after : after;
+            list += isReturn ? -gross : gross;
+            rows[QString("%1/%2/%3").arg(code, book).arg(isReturn ? -num : num)] += 1;
+        }
+        for (int d = 0; d < kReturns; ++d)
+            returnHeads << QVariantList{QString("TH-2605%1").arg(d, 6, 10, QChar('0')), QDate(2026, 5, 1 + d % 28), "总仓"};
+        const QStringList head{"code", "date1", "store"};
+        const QStringList line{"code", "date1", "wz_code", "wz_num", "wz_price", "tax_rate", "store", "wz_money", "all_money"};
+        insert("in_name", head, heads);
+        insert("in_all", line, lines);
+        insert("togf_name", head, returnHeads);
+        insert("togf_all", line, returns);
+    }
+};
 } // namespace
 
 class TestReports : public QObject {
@@ -192,7 +248,7 @@ private slots:
         QFETCH(QString, a2transfers);
         const Result r = runReport("kc_mx", {{"store", store}, {"search", search}});
         QCOMPARE(brief(r), rows);
-        for (const QVariantMap& row : r.rows)
+        for (const auto& row : r.rows)
             if (row.value("code1") == "A-00002")
                 QCOMPARE(row.value("chg_in").toString() + "/" + row.value("chg_out").toString(), a2transfers);
             else if (store == "总仓") // 10 in, 3 sold, 1 back, 2 scrapped, 2 lent out, 1 found
@@ -302,7 +358,7 @@ private slots:
         const ReportDescription& d = *reportByWord(word);
         const Result r = runReport(word, params);
         const QString path = f->t->dir() + "/" + word;
-        exportCsv(d, r, path);
+        exportCsv(db(), d, r, path);
         QCOMPARE(fileBytes(path + ".csv"), gbk::encodeLines(csv));
         printToPdf(db(), d, r, path + ".pdf");
         const QString text = test::pdfText(path + ".pdf").remove(' ');
@@ -546,7 +602,7 @@ private slots:
         child<QDateEdit>(w, "DateTimePicker1")->setDate(QDate(2026, 3, 2));
         child<QDateEdit>(w, "DateTimePicker2")->setDate(QDate(2026, 3, 2));
         test::click(w, "findBitBtn");
-        QCOMPARE(pick(w.result(), {"code", "xfmc", "money1", "my_money", "type1"}),
+        QCOMPARE(pick(w.model()->rows(), {"code", "xfmc", "money1", "my_money", "type1"}),
                  (QStringList{"MS-2603020001/城南中学/44.7/59.6/销售", "MS-2603020002/河西书社/18/18/销售"}));
         QCOMPARE(test::edit(w, "all_moneyEdit")->text(), QString("62.70"));
         QCOMPARE(test::edit(w, "my_moneyEdit")->text(), QString("77.60"));
@@ -655,7 +711,7 @@ private slots:
         child<QCheckBox>(w, "gfmcCheckBox")->setChecked(true);
         child<QCheckBox>(w, "ckCheckBox")->setChecked(true);
         test::click(w, "findBitBtn");
-        QCOMPARE(pick(w.result(), {"code"}), (QStringList{"CG-2603010001", "CG-2603030001"}));
+        QCOMPARE(pick(w.model()->rows(), {"code"}), (QStringList{"CG-2603010001", "CG-2603030001"}));
         QCOMPARE(test::edit(w, "all_moneyEdit")->text(), QString("170.00"));
         QCOMPARE(test::edit(w, "my_moneyEdit")->text(), QString("210.00"));
         QCOMPARE(f->rec->said(), QStringList());
@@ -675,6 +731,100 @@ private slots:
         QVERIFY2(journal.out.contains("MS-2603020002") && !journal.out.contains("MS-2603020001"), qPrintable(journal.out));
         QCOMPARE(test::runProgram(KOLVACTL_BIN, {"report", "in_lsz", "--from", "2026-03-01"}, *f->t).code, 1);
         QCOMPARE(test::runProgram(KOLVACTL_BIN, {"report", "in_lsz", "--from", "March", "--sort", "code"}, *f->t).code, 2);
+    }
+
+    // A journal of many rows written by kolvactl as they come: the same bytes as the window's export and
+    // as the rows held whole, every line of the month there once, in date and book order, 实洋 adding up
+    // to what the lines were made of.
+    void longJournalCsvStreams() {
+        LongJournal j;
+        j.fill(db());
+        const Params p{{"from", QDate(2026, 5, 1)}, {"to", QDate(2026, 5, 31)}, {"sort", "图书代码"}};
+        const ReportDescription& d = *reportByWord("in_lsz");
+        const QByteArray held = gbk::encodeLines(csvLines(d, runReport("in_lsz", p)));
+
+        f->t->exportConnection();
+        const QString path = f->t->dir() + "/long.csv";
+        const test::Run run = test::runProgram(KOLVACTL_BIN, {"report", "in_lsz", "--from", "2026-05-01", "--to", "2026-05-31",
+                                                              "--sort", "code", "--csv", path}, *f->t);
+        QCOMPARE(run.code, 0);
+        const QByteArray bytes = fileBytes(path);
+        QCOMPARE(bytes, held);
+
+        ReportWindow w(d);
+        child<QDateEdit>(w, "DateTimePicker1")->setDate(QDate(2026, 5, 1));
+        child<QDateEdit>(w, "DateTimePicker2")->setDate(QDate(2026, 5, 31));
+        test::click(w, "findBitBtn");
+        f->rec->fileAnswers << f->t->dir() + "/window";
+        test::click(w, "exportBitBtn");
+        QCOMPARE(fileBytes(f->t->dir() + "/window.csv"), bytes);
+
+        const QStringList lines = gbk::decodeLines(bytes);
+        QCOMPARE(lines.size(), 1 + LongJournal::kLines + LongJournal::kReturns);
+        QMap<QString, int> seen;
+        qint64 net = 0;
+        QString last;
+        for (const QString& l : lines.mid(1)) {
+            const QStringList v = l.split(',');
+            // 进仓日期,备注,图书代码,…,数量,单价,折扣(%),实洋,进仓仓库,供应商,进仓单号
+            seen[QString("%1/%2/%3").arg(v[12], v[2], v[6])] += 1;
+            net += qRound64(v[9].toDouble() * 100);
+            const QString key = v[0] + "/" + v[2];
+            QVERIFY2(last <= key, qPrintable(last + " before " + key));
+            last = key;
+        }
+        QCOMPARE(seen, j.rows);
+        QCOMPARE(LongJournal::money(net), LongJournal::money(j.net));
+        // The totals summed as the rows pass.
+        const Written written = exportCsv(db(), d, runStreamed(db(), d, p, nullptr), f->t->dir() + "/again");
+        QCOMPARE(written.rows, qsizetype(LongJournal::kLines + LongJournal::kReturns));
+        QCOMPARE(LongJournal::money(qRound64(written.totals.value(0) * 100)), LongJournal::money(j.net));
+        QCOMPARE(LongJournal::money(qRound64(written.totals.value(1) * 100)), LongJournal::money(j.list));
+        QCOMPARE(fileBytes(f->t->dir() + "/again.csv"), bytes);
+    }
+
+    // The window reads a long list a page at a time, while its totals are those of every row; sorting by a
+    // column reads the rest and orders all of them.
+    void longJournalGridFetchesInPages() {
+        LongJournal j;
+        j.fill(db());
+        ReportWindow w(*reportByWord("in_lsz"));
+        child<QDateEdit>(w, "DateTimePicker1")->setDate(QDate(2026, 5, 1));
+        child<QDateEdit>(w, "DateTimePicker2")->setDate(QDate(2026, 5, 31));
+        test::click(w, "findBitBtn");
+        QCOMPARE(f->rec->said(), QStringList());
+        ResultModel* m = w.model();
+        QCOMPARE(m->rowCount(), ResultModel::kPage);
+        QVERIFY(m->canFetchMore({}));
+        QCOMPARE(test::edit(w, "All_MoneyEdit")->text(), LongJournal::money(j.net));
+        QCOMPARE(test::edit(w, "all_money1Edit")->text(), LongJournal::money(j.list));
+        // A run while the grid has read only part of the last one: that one is let go of.
+        test::click(w, "findBitBtn");
+        QCOMPARE(f->rec->said(), QStringList());
+        QCOMPARE(m->rowCount(), ResultModel::kPage);
+        QCOMPARE(m->rows().first().value("code").toString(), QString("CG-2605000000"));
+        QCOMPARE(test::edit(w, "All_MoneyEdit")->text(), LongJournal::money(j.net));
+        // Scrolling to the foot of the grid asks for the next page.
+        auto* grid = child<QTableView>(w, "DBGrid1");
+        w.show();
+        grid->scrollToBottom();
+        QApplication::processEvents();
+        QVERIFY2(m->rowCount() > ResultModel::kPage, qPrintable(QString::number(m->rowCount())));
+        QVERIFY(m->rowCount() < LongJournal::kLines);
+
+        int numColumn = -1;
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->key(c) == "wz_num")
+                numColumn = c;
+        grid->sortByColumn(numColumn, Qt::AscendingOrder);
+        QCOMPARE(m->rowCount(), LongJournal::kLines + LongJournal::kReturns);
+        QVERIFY(!m->canFetchMore({}));
+        QCOMPARE(m->data(m->index(0, numColumn), Qt::DisplayRole).toString(), QString("-9"));
+        QCOMPARE(m->data(m->index(m->rowCount() - 1, numColumn), Qt::DisplayRole).toString(), QString("9"));
+        // A run again starts from its first page.
+        test::click(w, "findBitBtn");
+        QCOMPARE(m->rowCount(), ResultModel::kPage);
+        QCOMPARE(test::edit(w, "All_MoneyEdit")->text(), LongJournal::money(j.net));
     }
 
     void kolvactlReport() {

@@ -109,7 +109,7 @@ Params with(Params p, const Params& more) {
 // The values of some columns of each row, joined by "/"; numbers plainly, to at most four decimals.
 QStringList pick(const Result& r, const QStringList& columns) {
     QStringList out;
-    for (const QVariantMap& row : r.rows) {
+    for (const auto& row : r.rows) {
         QStringList v;
         for (const QString& c : columns) {
             const QVariant x = row.value(c);
@@ -355,7 +355,7 @@ private slots:
         const ReportDescription& d = *reportByWord(word);
         const Result r = runReport(word, params);
         const QString path = f->t->dir() + "/" + word;
-        exportCsv(d, r, path);
+        exportCsv(db(), d, r, path);
         QCOMPARE(fileBytes(path + ".csv"), gbk::encodeLines(csv));
         printToPdf(db(), d, r, path + ".pdf");
         const QString text = test::pdfText(path + ".pdf").remove(' ');
@@ -414,7 +414,7 @@ private slots:
         ReportDescription d = *reportByWord("tj_in_day");
         Result r;
         for (int i = 0; i < 20; ++i)
-            r.rows << QVariantMap{{"category", QString("类%1").arg(i)}, {"wz_money", double(i + 1)}};
+            r.rows.append(QVariantMap{{"category", QString("类%1").arg(i)}, {"wz_money", double(i + 1)}});
         const ChartData c = chartData(d, r);
         QCOMPARE(c.bars.size(), 15);
         QCOMPARE(c.bars.first(), ChartPoint("类19", 20));

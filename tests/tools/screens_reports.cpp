@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
         const QString png = QDir(out).filePath(word + QStringLiteral(".png"));
         w.grab().save(png);
         w.print(QDir(out).filePath(word + QStringLiteral(".pdf")));
-        std::printf("%s (%lld rows) %s\n", qPrintable(png), qlonglong(w.result().rows.size()), qPrintable(rec.said().join(' ')));
+        std::printf("%s (%lld rows) %s\n", qPrintable(png), qlonglong(w.model()->rowCount()), qPrintable(rec.said().join(' ')));
         rec.clear();
     }
     return 0;

@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
         w.print(QDir(out).filePath(word + QStringLiteral(".pdf")));
         if (w.description().chart.enabled())
             w.saveChart(QDir(out).filePath(word + QStringLiteral("-chart.png")));
-        std::printf("%s (%lld rows) %s\n", qPrintable(png), qlonglong(w.result().rows.size()), qPrintable(rec.said().join(' ')));
+        std::printf("%s (%lld rows) %s\n", qPrintable(png), qlonglong(w.model()->rowCount()), qPrintable(rec.said().join(' ')));
         rec.clear();
     }
     funds::FundEntryWindow entry(funds::Side{true});
