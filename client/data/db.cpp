@@ -189,6 +189,7 @@ QSqlQuery Db::run(const QString& sql, const QVariantList& params, bool forwardOn
     if (params.isEmpty()) {
         ok = q.exec(sql);
     } else {
+        ++preparations_;
         ok = q.prepare(sql);
         if (ok) {
             for (const QVariant& v : params)
@@ -201,12 +202,15 @@ QSqlQuery Db::run(const QString& sql, const QVariantList& params, bool forwardOn
     return q;
 }
 
-Db::Statement::Statement(Db& db, const QString& sql) : query_(db.handle()), sql_(sql) {
+Db::Statement::Statement(Db& db, const QString& sql) : db_(db), query_(db.handle()), sql_(sql) {
+    ++db.preparations_;
     if (!query_.prepare(sql))
         throw engineError(query_.lastError(), sql);
 }
 
 void Db::Statement::exec(const QVariantList& params) {
+    if (db_.observer_)
+        db_.observer_(sql_, params);
     for (int i = 0; i < params.size(); ++i)
         query_.bindValue(i, params[i]);
     if (!query_.exec())
@@ -220,6 +224,7 @@ QSqlQuery& Db::preparedFor(const QString& sql) {
             prepared_.clear();
         QSqlQuery q(handle());
         q.setForwardOnly(true);
+        ++preparations_;
         if (!q.prepare(sql))
             throw engineError(q.lastError(), sql);
         it = prepared_.insert(sql, q);
@@ -228,6 +233,8 @@ QSqlQuery& Db::preparedFor(const QString& sql) {
 }
 
 void Db::write(const QString& sql, const QVariantList& params) {
+    if (observer_)
+        observer_(sql, params);
     QSqlQuery& q = preparedFor(sql);
     for (int i = 0; i < params.size(); ++i)
         q.bindValue(i, params[i]);
@@ -237,6 +244,8 @@ void Db::write(const QString& sql, const QVariantList& params) {
 }
 
 QList<QVariantList> Db::rows(const QString& sql, const QVariantList& params) {
+    if (observer_)
+        observer_(sql, params);
     QSqlQuery& q = preparedFor(sql);
     for (int i = 0; i < params.size(); ++i)
         q.bindValue(i, params[i]);

@@ -56,10 +56,14 @@ public:
 
     bool inTransaction() const { return depth_ > 0; }
 
-    // Called with every statement exec and stream run from now on (none: nothing is called); for a test
-    // that looks at the plans of the program's own statements. It must not use this connection itself.
+    // Called with every statement exec, stream, write, rows and Statement::exec run from now on (none:
+    // nothing is called); for a test that looks at the plans of the program's own statements or a bench
+    // that counts them. It must not use this connection itself.
     using Observer = std::function<void(const QString& sql, const QVariantList& params)>;
     void setObserver(Observer observer) { observer_ = std::move(observer); }
+    // How many statements this connection has prepared so far. On PostgreSQL each is a PREPARE sent to
+    // the server (and, for one run once, a DEALLOCATE after it): the cost write() and rows() save.
+    qint64 preparations() const { return preparations_; }
 
     // A statement prepared once and run many times (rows of a document, lines of an import).
     class Statement {
@@ -69,6 +73,7 @@ public:
         void exec(const QVariantList& params);
 
     private:
+        Db& db_;
         QSqlQuery query_;
         QString sql_;
     };
@@ -123,6 +128,7 @@ private:
     int depth_ = 0;
     std::set<int> tempNumbers_;
     Observer observer_;
+    qint64 preparations_ = 0;
 };
 
 class DbError;

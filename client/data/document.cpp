@@ -471,7 +471,7 @@ QStringList DocumentStore::checkHeader(const QVariantMap& header, const QList<Do
                     (c.whenColumn.isEmpty() || header.value(c.whenColumn).toString() == c.whenValue);
             break;
         case SaveCheck::Test::NotStored:
-            fails = !number.isEmpty() && exists(number);
+            fails = !number.isEmpty() && !numberTestInInsert_ && exists(number);
             break;
         case SaveCheck::Test::MinLength:
             fails = number.size() < 5 || (c.maxLength > 0 && number.size() > c.maxLength);
@@ -495,7 +495,7 @@ QStringList DocumentStore::checkHeader(const QVariantMap& header, const QList<Do
     return out;
 }
 
-QString DocumentStore::uncovered(const QList<DocLine>& lines, const QString& store) {
+QString DocumentStore::uncovered(const QList<DocLine>& lines, const QString& store, const QList<QVariantList>& locked) {
     QStringList goods;
     QHash<QString, long double> wanted;
     for (const DocLine& l : lines) {
@@ -508,8 +508,21 @@ QString DocumentStore::uncovered(const QList<DocLine>& lines, const QString& sto
     // In a save the balance rows are locked already (lockBalances): another client selling the same
     // copies waits, then sees what this sale left.
     QHash<QString, QPair<long double, int>> balance;
-    for (qsizetype i = 0; i < goods.size(); i += 500) {
-        const QStringList part = goods.mid(i, 500);
+    for (const QVariantList& row : locked)
+        if (row.value(1).toString() == store) {
+            auto& b = balance[row.value(0).toString()];
+            b.first += num(row.value(2));
+            b.second += 1;
+        }
+    // Read only when a goods item has no locked row here (a save that locks none, a book never stocked).
+    const bool allLocked = !locked.isEmpty() && std::all_of(goods.cbegin(), goods.cend(), [&](const QString& g) {
+        return balance.contains(g);
+    });
+    const QStringList unread = allLocked ? QStringList() : goods;
+    if (!allLocked)
+        balance.clear();
+    for (qsizetype i = 0; i < unread.size(); i += 500) {
+        const QStringList part = unread.mid(i, 500);
         QVariantList params{store};
         for (const QString& g : part)
             params << g;
@@ -532,7 +545,24 @@ QString DocumentStore::uncovered(const QList<DocLine>& lines, const QString& sto
 }
 
 QStringList DocumentStore::save(QVariantMap header, QList<DocLine> lines) {
-    if (const QStringList refused = check(header, lines); !refused.isEmpty())
+    // A number test that, failing, would say just what the save's insert says for a stored number is left
+    // to that insert; when another test refuses, the checks run again with it, for the same refusals.
+    numberTestInInsert_ =
+        !kind_.replaceOnSave && std::any_of(kind_.checks.cbegin(), kind_.checks.cend(), [&](const SaveCheck& c) {
+            return c.test == SaveCheck::Test::NotStored && text(c.message) == text(kind_.duplicateMessage);
+        });
+    QStringList refused;
+    try {
+        refused = check(header, lines);
+    } catch (...) {
+        numberTestInInsert_ = false;
+        throw;
+    }
+    const bool deferred = numberTestInInsert_;
+    numberTestInInsert_ = false;
+    if (!refused.isEmpty() && deferred)
+        refused = check(header, lines);
+    if (!refused.isEmpty())
         return refused;
     for (DocLine& l : lines)
         recompute(l);
@@ -566,6 +596,12 @@ QStringList DocumentStore::saveOnce(const QVariantMap& header, const QList<DocLi
     const double sign = mode() ? mode()->factor : 1.0;
     try {
         Db::Transaction tx(db_);
+        QVariantList hv;
+        for (const QString& c : kind_.headerColumns)
+            hv << header.value(c);
+        const QString insertHeader =
+            QStringLiteral("INSERT INTO %1 (%2) ").arg(kind_.headerTable, kind_.headerColumns.join(QStringLiteral(", ")));
+        // The header first: a stored number is refused before anything else is read or locked.
         if (kind_.replaceOnSave) {
             QVariantList params{number};
             if (!type1().isEmpty())
@@ -580,27 +616,28 @@ QStringList DocumentStore::saveOnce(const QVariantMap& header, const QList<DocLi
             }
             db_.exec(QStringLiteral("DELETE FROM %1 WHERE code = ?").arg(kind_.lineTable), {number});
             db_.exec(QStringLiteral("DELETE FROM %1 WHERE code = ?%2").arg(kind_.headerTable, typeFilter()), params);
-        } else if (exists(number)) {
-            return {text(kind_.duplicateMessage)};
+            db_.write(insertHeader + QStringLiteral("VALUES (%1)").arg(marks(kind_.headerColumns.size())), hv);
+        } else {
+            // The insert tests the number itself: no row comes back when it is stored already.
+            if (db_.rows(insertHeader + QStringLiteral("SELECT %1 WHERE NOT EXISTS (SELECT 1 FROM %2 WHERE code = ?) RETURNING 1")
+                                            .arg(marks(kind_.headerColumns.size()), kind_.headerTable),
+                         hv + QVariantList{number})
+                    .isEmpty())
+                return {text(kind_.duplicateMessage)};
         }
         if (sideRowTaken(header))
             return {text(kind_.duplicateMessage)};
         // Every balance row the save changes is locked first, in the one order all clients use; the
-        // stock test then reads balances no other client can change before this save ends.
+        // stock test then reads balances no other client can change before this save ends (on
+        // PostgreSQL the lock reads them).
         TgrobalsForm ledger(db_);
         const QList<TgrobalsForm::StockDelta> deltas = stockDeltas(kind_, sign, header, stored);
-        ledger.lockBalances(deltas);
+        const QList<QVariantList> locked = ledger.lockBalances(deltas);
         if (kind_.checkStock)
             for (const Movement& m : kind_.movements)
                 if (m.factor * sign < 0)
-                    if (const QString refusal = uncovered(stored, header.value(m.storeColumn).toString()); !refusal.isEmpty())
+                    if (const QString refusal = uncovered(stored, header.value(m.storeColumn).toString(), locked); !refusal.isEmpty())
                         return {refusal};
-        QVariantList hv;
-        for (const QString& c : kind_.headerColumns)
-            hv << header.value(c);
-        db_.write(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(kind_.headerTable, kind_.headerColumns.join(QStringLiteral(", ")), marks(kind_.headerColumns.size())),
-                  hv);
         insertLines(header, stored);
         insertSideRows(header);
         ledger.applyDeltas(deltas);

@@ -440,7 +440,9 @@ public:
 
 private:
     // The first line whose quantity leaving store is not covered, as the refusal text ("" = covered).
-    QString uncovered(const QList<DocLine>& lines, const QString& store);
+    // locked: the balance rows the save has locked and read already as (goods, warehouse, quantity); the
+    // balances not among them are read.
+    QString uncovered(const QList<DocLine>& lines, const QString& store, const QList<QVariantList>& locked = {});
     // One attempt of save(), in one transaction.
     QStringList saveOnce(const QVariantMap& header, const QList<DocLine>& lines);
     // The stored lines of a document, many to a statement.
@@ -453,6 +455,9 @@ private:
     Db& db_;
     const DocumentKind& kind_;
     int mode_ = 0;
+    // While save() checks a document whose number test, failing, would say just what its insert says
+    // for a stored number: the insert tests the number (one statement fewer).
+    bool numberTestInInsert_ = false;
 };
 
 // The books a text typed where a book is asked for names: the book whose code or barcode (ISBN) it is;

@@ -23,61 +23,113 @@ QStringList documentKindWords() {
     return out;
 }
 
-// The header values that must come from a list, checked as the window's boxes offer them: departments,
-// the chosen department's people, employees, warehouses and code lists; and the operator, who must be one
-// that may log on (the super user or an employee marked as an operator). Returns the refusals.
-QStringList unknownHeaderValues(Db& db, const DocumentKind& kind, const QVariantMap& header) {
-    QStringList refused;
+namespace {
+// Questions of the form "is there such a row?", asked of the database in one statement.
+class Probes {
+public:
+    // The index of the answer of sql, a statement that gives a row when the answer is yes.
+    int add(const QString& sql, const QVariantList& params) {
+        parts_ << QStringLiteral("CASE WHEN EXISTS (%1) THEN 1 ELSE 0 END").arg(sql);
+        params_ << params;
+        return int(parts_.size() - 1);
+    }
+    QList<bool> answers(Db& db) const {
+        QList<bool> out;
+        if (parts_.isEmpty())
+            return out;
+        const QList<QVariantList> rows = db.rows(QStringLiteral("SELECT ") + parts_.join(QStringLiteral(", ")), params_);
+        for (const QVariant& v : rows.value(0))
+            out << (v.toInt() != 0);
+        return out;
+    }
+
+private:
+    QStringList parts_;
+    QVariantList params_;
+};
+
+// The refusals of unknownHeaderValues, the party's first when party is given ("客户代码不存在: …"), every
+// question in one statement.
+QStringList headerRefusals(Db& db, const DocumentKind& kind, const QVariantMap& header, bool party) {
+    Probes probes;
     auto listed = [&](const QString& table, const QString& column, const QString& value) {
-        return db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(checkedIdentifier(table), checkedIdentifier(column)),
-                         {value}).isValid();
+        return probes.add(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(checkedIdentifier(table), checkedIdentifier(column)), {value});
     };
+    const QString partyCode = header.value(kind.partyColumn).toString();
+    const int partyKnown = party && !kind.partyColumn.isEmpty() && !partyCode.isEmpty() ? listed(kind.partyColumn, QStringLiteral("code"), partyCode) : -1;
     using K = HeaderField::Kind;
     const QString department = header.value(QStringLiteral("department")).toString();
-    bool departmentKnown = true; // an unknown department is told once, not again for its people
+    struct Asked {
+        const HeaderField* field;
+        QString value;
+        int known = -1;      // the answer: the value is listed
+        int inDepartment = -1; // a person's: an employee of the header's department
+    };
+    QList<Asked> asked;
     for (const HeaderField& f : kind.header) {
         const QString value = header.value(f.column).toString();
         if (f.column.isEmpty() || value.isEmpty())
             continue;
-        bool known = true;
+        Asked a{&f, value};
         switch (f.kind) {
         case K::Department:
-            known = listed(QStringLiteral("department"), QStringLiteral("department"), value);
-            departmentKnown = known;
+            a.known = listed(QStringLiteral("department"), QStringLiteral("department"), value);
             break;
         case K::Person:
-            // Without a department the save checks say so; the person must still be an employee.
-            known = listed(QStringLiteral("name"), QStringLiteral("name"), value);
-            if (known && departmentKnown && !department.isEmpty() &&
-                !db.scalar(QStringLiteral("SELECT 1 FROM name WHERE name = ? AND department = ?"), {value, department})
-                     .isValid()) {
-                refused << QStringLiteral("%1不是%2的员工: %3").arg(f.label, department, value);
-                continue;
-            }
+            a.known = listed(QStringLiteral("name"), QStringLiteral("name"), value);
+            if (!department.isEmpty())
+                a.inDepartment = probes.add(QStringLiteral("SELECT 1 FROM name WHERE name = ? AND department = ?"), {value, department});
             break;
         case K::Employee:
-            known = listed(QStringLiteral("name"), QStringLiteral("name"), value);
+            a.known = listed(QStringLiteral("name"), QStringLiteral("name"), value);
             break;
         case K::Store:
-            known = listed(QStringLiteral("ck"), QStringLiteral("storename"), value);
+            a.known = listed(QStringLiteral("ck"), QStringLiteral("storename"), value);
             break;
         case K::Choice:
-            known = listed(f.choiceTable, f.choiceColumn, value);
+            a.known = listed(f.choiceTable, f.choiceColumn, value);
             break;
         default:
-            break;
+            continue;
         }
-        if (!known)
-            refused << QStringLiteral("%1不存在: %2").arg(f.label, value);
+        asked << a;
     }
     const QString op = header.value(QStringLiteral("input_name")).toString();
-    if (kind.headerColumns.contains(QStringLiteral("input_name")) && !op.isEmpty() &&
-        !db.scalar(QStringLiteral("SELECT 1 FROM userunit WHERE superuser = ? UNION ALL "
-                                  "SELECT 1 FROM name WHERE name = ? AND empowers = ?"),
-                   {op, op, QStringLiteral("是")})
-             .isValid())
+    const int operatorKnown = kind.headerColumns.contains(QStringLiteral("input_name")) && !op.isEmpty()
+                                  ? probes.add(QStringLiteral("SELECT 1 FROM userunit WHERE superuser = ? UNION ALL "
+                                                              "SELECT 1 FROM name WHERE name = ? AND empowers = ?"),
+                                               {op, op, QStringLiteral("是")})
+                                  : -1;
+    const QList<bool> yes = probes.answers(db);
+
+    QStringList refused;
+    if (partyKnown >= 0 && !yes.value(partyKnown))
+        refused << (kind.partyColumn == QLatin1String("xfdm") ? QStringLiteral("客户代码不存在: ") : QStringLiteral("供应商代码不存在: ")) +
+                       partyCode;
+    bool departmentKnown = true; // an unknown department is told once, not again for its people
+    for (const Asked& a : asked) {
+        const bool known = yes.value(a.known);
+        if (a.field->kind == K::Department)
+            departmentKnown = known;
+        // Without a department the save checks say so; the person must still be an employee.
+        if (a.field->kind == K::Person && known && departmentKnown && a.inDepartment >= 0 && !yes.value(a.inDepartment)) {
+            refused << QStringLiteral("%1不是%2的员工: %3").arg(a.field->label, department, a.value);
+            continue;
+        }
+        if (!known)
+            refused << QStringLiteral("%1不存在: %2").arg(a.field->label, a.value);
+    }
+    if (operatorKnown >= 0 && !yes.value(operatorKnown))
         refused << QStringLiteral("操作员不存在: ") + op;
     return refused;
+}
+} // namespace
+
+// The header values that must come from a list, checked as the window's boxes offer them: departments,
+// the chosen department's people, employees, warehouses and code lists; and the operator, who must be one
+// that may log on (the super user or an employee marked as an operator). Returns the refusals.
+QStringList unknownHeaderValues(Db& db, const DocumentKind& kind, const QVariantMap& header) {
+    return headerRefusals(db, kind, header, false);
 }
 
 QStringList importDocument(DocumentStore& store, const DocumentImport& in, QString* saved) {
@@ -97,13 +149,7 @@ QStringList importDocument(DocumentStore& store, const DocumentImport& in, QStri
     }
     if (!in.file.isEmpty())
         lines += store.importCsv(in.file, lines);
-    const QString party = in.header.value(kind.partyColumn).toString();
-    if (!kind.partyColumn.isEmpty() && !party.isEmpty() &&
-        !store.db().scalar(QStringLiteral("SELECT 1 FROM %1 WHERE code = ?").arg(checkedIdentifier(kind.partyColumn)), {party}).isValid())
-        refused << (kind.partyColumn == QLatin1String("xfdm") ? QStringLiteral("客户代码不存在: ")
-                                                             : QStringLiteral("供应商代码不存在: ")) +
-                       party;
-    refused << unknownHeaderValues(store.db(), kind, in.header);
+    refused << headerRefusals(store.db(), kind, in.header, true);
     QStringList codes;
     for (const DocLine& l : lines)
         codes << l.goods();

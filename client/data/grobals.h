@@ -139,7 +139,9 @@ public:
     void applyDeltas(QList<StockDelta> deltas);
     // Locks the existing balance rows of these (goods, warehouse) pairs until the transaction ends, in
     // the order every statement changing balances takes (PostgreSQL; SQLite has one writer at a time).
-    void lockBalances(QList<StockDelta> rows);
+    // Returns the rows locked as (goods, warehouse, quantity): what they hold until the save ends (none on
+    // SQLite).
+    QList<QVariantList> lockBalances(QList<StockDelta> rows);
     struct Line {
         QString goods;
         double num = 0;

@@ -42,9 +42,10 @@ bool lockOrder(const TgrobalsForm::StockDelta& a, const TgrobalsForm::StockDelta
 constexpr qsizetype kDeltaRows = 300;
 } // namespace
 
-void TgrobalsForm::lockBalances(QList<StockDelta> rows) {
+QList<QVariantList> TgrobalsForm::lockBalances(QList<StockDelta> rows) {
+    QList<QVariantList> locked;
     if (!db_.isPostgres()) // SQLite: the save's BEGIN IMMEDIATE already holds the only write lock
-        return;
+        return locked;
     std::sort(rows.begin(), rows.end(), lockOrder);
     for (qsizetype i = 0; i < rows.size(); i += kDeltaRows) {
         const QList<StockDelta> part = rows.mid(i, kDeltaRows);
@@ -55,11 +56,12 @@ void TgrobalsForm::lockBalances(QList<StockDelta> rows) {
         pairs.first() = QStringLiteral("(CAST(? AS TEXT), CAST(? AS TEXT))");
         // A join on the pairs finds each row through the key's index (a list of row comparisons would be
         // planned as a scan of the whole table).
-        db_.rows(QStringLiteral("SELECT 1 FROM kc_name_all k JOIN (VALUES %1) AS v(c, s) ON k.code1 = v.c AND k.store = v.s "
+        locked += db_.rows(QStringLiteral("SELECT k.code1, k.store, k.num FROM kc_name_all k JOIN (VALUES %1) AS v(c, s) ON k.code1 = v.c AND k.store = v.s "
                                 "ORDER BY %2, %3 FOR UPDATE OF k")
                      .arg(pairs.join(QStringLiteral(", ")), db_.binary(QStringLiteral("k.code1")), db_.binary(QStringLiteral("k.store"))),
                  params);
     }
+    return locked;
 }
 
 void TgrobalsForm::applyMovement(const QString& linesSql, const QVariantList& params) {

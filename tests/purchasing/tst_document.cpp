@@ -152,6 +152,13 @@ private slots:
                  QStringList{"此进仓单号已经存在，不能存盘"});
         QCOMPARE(stock("A-00001"), 10.0);
         QCOMPARE(db().scalar("SELECT count(*) FROM in_all").toInt(), 2);
+        // With another fault as well, the save tells just what the checks tell.
+        QVariantMap noDepartment = header("CG-2612140001");
+        noDepartment.remove("department");
+        const QStringList refusals = s->save(noDepartment, {line("A-00001", 5, 1, 100)});
+        QCOMPARE(refusals, s->check(noDepartment, {line("A-00001", 5, 1, 100)}));
+        QVERIFY(!refusals.isEmpty());
+        QCOMPARE(db().scalar("SELECT count(*) FROM in_all").toInt(), 2);
 
         // Loading gives the header, the supplier's name and the lines with their goods descriptions.
         const DocumentStore::Loaded doc = s->load("CG-2612140001");
