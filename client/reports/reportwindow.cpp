@@ -3,6 +3,7 @@
 #include "commands.h"
 #include "db.h"
 #include "errors.h"
+#include "gridsort.h"
 #include "messageservice.h"
 #include "operatortexts.h"
 #include "pgcopy.h"
@@ -152,7 +153,6 @@ void ResultModel::sort(int column, Qt::SortOrder sortOrder) {
     const int at = places_[column];
     if (at < 0)
         return;
-    const bool numeric = shown_[column].format.kind != printing::NumberFormat::Kind::Text;
     emit layoutAboutToBeChanged();
     // Sorted as a permutation, so the current row and the selection stay on their rows.
     const qsizetype n = rows_.size();
@@ -161,8 +161,9 @@ void ResultModel::sort(int column, Qt::SortOrder sortOrder) {
     std::stable_sort(order.begin(), order.end(), [&](int i, int j) {
         const QVariant& x = rows_.at(i, at);
         const QVariant& y = rows_.at(j, at);
-        const bool less = numeric ? x.toDouble() < y.toDouble() : x.toString().localeAwareCompare(y.toString()) < 0;
-        const bool more = numeric ? y.toDouble() < x.toDouble() : y.toString().localeAwareCompare(x.toString()) < 0;
+        // The one rule of every grid: numbers by value, text in pinyin order, empty cells first.
+        const bool less = cellLess(x, y);
+        const bool more = cellLess(y, x);
         return sortOrder == Qt::AscendingOrder ? less : more;
     });
     QList<int> place(n);

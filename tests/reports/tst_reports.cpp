@@ -416,6 +416,26 @@ private slots:
     }
 
     // The window shows a run; export and print use that run's values, not what the boxes hold later.
+    // The grid sorts as every list does: numbers by value, Chinese text in pinyin order (李 before 张,
+    // though 张 comes first by code point), empty cells first.
+    void gridSortsByValueAndPinyin() {
+        ResultModel m({textColumn("name", "名称"), moneyColumn("money", "金额")});
+        Rows rows(QStringList{"name", "money"});
+        for (const auto& [n, v] : {std::pair{"张三", 9.5}, {"李四", 10.0}, {"", 100.0}, {"王五", 2.0}})
+            rows.append(QVariantList{QString::fromUtf8(n), v});
+        m.setRows(rows);
+        auto column = [&m](int c) {
+            QStringList out;
+            for (int r = 0; r < m.rowCount(); ++r)
+                out << m.data(m.index(r, c), Qt::DisplayRole).toString();
+            return out;
+        };
+        m.sort(0, Qt::AscendingOrder);
+        QCOMPARE(column(0), (QStringList{"", "李四", "王五", "张三"}));
+        m.sort(1, Qt::DescendingOrder);
+        QCOMPARE(column(0), (QStringList{"", "李四", "张三", "王五"}));
+    }
+
     void valueWindowRunsExportsAndPrintsTheRunShown() {
         ReportWindow w(*reportByWord("kc_money"));
         QCOMPARE(w.windowTitle(), QString("库存金额表-Orvik图书进销存"));
